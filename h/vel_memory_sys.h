@@ -1,0 +1,75 @@
+// Where the large per-edge and per-node tables get their pages.
+//
+// A call builds and frees some twenty such tables, and faulting their pages in afresh would cost several times the
+// work done in them. So they come from blocks of huge pages that are kept from one call to the next, and given back
+// with the cached netlist. The process's own allocator is left alone.
+#pragma once
+
+#include "vel_parallel_sys.h"
+#include "vel_utils_sys.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <memory>
+#include <type_traits>
+#include <vector>
+
+namespace VEL_TABLE_MEMORY {
+
+// Any thread may call these. The memory is not cleared, and failure is std::bad_alloc.
+VEL_API void* allocate(std::size_t bytes);
+VEL_API void deallocate(void* block, std::size_t bytes) noexcept;
+
+// Gives the blocks that no table uses back to the system.
+void release_idle_blocks() noexcept;
+
+// Faults in, on all threads, memory that has to come from the process's allocator.
+void prefault(void* memory, std::size_t bytes);
+
+} // namespace VEL_TABLE_MEMORY
+
+template <class T>
+struct VEL_TABLE_ALLOCATOR {
+    static_assert(std::is_trivially_copyable_v<T>);
+    using value_type = T;
+
+    VEL_TABLE_ALLOCATOR() = default;
+    template <class OTHER>
+    explicit VEL_TABLE_ALLOCATOR(const VEL_TABLE_ALLOCATOR<OTHER>&)
+    {}
+
+    T* allocate(std::size_t count) { return static_cast<T*>(VEL_TABLE_MEMORY::allocate(count * sizeof(T))); }
+    void deallocate(T* block, std::size_t count) { VEL_TABLE_MEMORY::deallocate(block, count * sizeof(T)); }
+
+    // Leaves an element that is added without a value unwritten, for a parallel loop to fill.
+    static void construct(T*) {}
+
+    bool operator==(const VEL_TABLE_ALLOCATOR&) const = default;
+};
+
+// A vector in table memory. Growing it without a fill value leaves the new elements unwritten.
+template <class T>
+using VEL_TABLE = std::vector<T, VEL_TABLE_ALLOCATOR<T>>;
+
+template <class ID, class T>
+using VEL_ID_TABLE = VEL_STRONG_VEC<VEL_TABLE<T>, ID>;
+
+// A table whose elements are `value_of(id)`, computed in parallel.
+template <class ID, class VALUE_OF>
+auto vel_tabulate(ID count, const VALUE_OF& value_of)
+{
+    VEL_ID_TABLE<ID, decltype(value_of(count))> table(count);
+    vel_parallel_for(count, [&](ID id) { table[id] = value_of(id); });
+    return table;
+}
+
+// A large vector of default values that a host gets to see, and which must therefore use the standard allocator.
+template <class T, class ID>
+VEL_ID_VEC<ID, T> vel_make_large_vec(ID count)
+{
+    std::vector<T> elements;
+    elements.reserve(count.value());
+    VEL_TABLE_MEMORY::prefault(elements.data(), count.value() * sizeof(T));
+    elements.resize(count.value(), T());
+    return VEL_ID_VEC<ID, T>(std::move(elements));
+}

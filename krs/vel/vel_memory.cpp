@@ -1,0 +1,135 @@
+#include "vel_memory_sys.h"
+
+#include "mem.h"
+
+#include <sanitizer/asan_interface.h>
+#include <sys/mman.h>
+
+#include <cstdint>
+#include <mutex>
+#include <new>
+#include <utility>
+
+namespace {
+
+constexpr std::size_t PAGE_BYTES = 4096;
+constexpr std::size_t HUGE_PAGE_BYTES = std::size_t{2} << 20;
+
+// Below this the process's allocator recycles memory well by itself.
+constexpr std::size_t SMALLEST_BLOCK_BYTES = std::size_t{64} << 10;
+
+[[gnu::init_priority(101)]] const MEM_INITIALIZER g_memory_initializer(VEL_MODULE_NAME);
+
+constexpr std::size_t round_up(std::size_t size, std::size_t step)
+{
+    return (size + step - 1) / step * step;
+}
+
+// Few sizes, so that one table's block often fits the next: powers of two up to a huge page, then whole huge pages.
+std::size_t block_bytes_for(std::size_t bytes)
+{
+    return bytes < HUGE_PAGE_BYTES ? std::bit_ceil(bytes) : round_up(bytes, HUGE_PAGE_BYTES);
+}
+
+// Recent kernels align a mapping of whole huge pages by themselves; on others its two ends get small pages.
+void* map_block(std::size_t bytes)
+{
+    void* block = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (block == MAP_FAILED) {
+        throw std::bad_alloc();
+    }
+    if (bytes >= HUGE_PAGE_BYTES) {
+        madvise(block, bytes, MADV_HUGEPAGE);
+    }
+    return block;
+}
+
+// The blocks that no table uses, chained through their own first bytes so that giving one back cannot fail. It needs
+// neither construction nor destruction, and so serves tables that are freed while the process exits.
+class IDLE_BLOCKS {
+public:
+    void put(void* block, std::size_t bytes)
+    {
+        const std::scoped_lock lock(m_mutex);
+        m_first = new (block) HEADER{m_first, bytes};
+        ASAN_POISON_MEMORY_REGION(m_first + 1, bytes - sizeof(HEADER));
+    }
+
+    // The one that was used last, since it may still be in a cache. Null if there is none of that size.
+    void* take(std::size_t bytes)
+    {
+        const std::scoped_lock lock(m_mutex);
+        for (HEADER** link = &m_first; *link; link = &(*link)->m_next) {
+            if ((*link)->m_bytes == bytes) {
+                return unlink(*link);
+            }
+        }
+        return nullptr;
+    }
+
+    void unmap_all()
+    {
+        const std::scoped_lock lock(m_mutex);
+        while (m_first) {
+            HEADER* block = unlink(m_first);
+            munmap(block, block->m_bytes);
+        }
+    }
+
+private:
+    struct HEADER {
+        HEADER* m_next;
+        std::size_t m_bytes;
+    };
+
+    static HEADER* unlink(HEADER*& link)
+    {
+        ASAN_UNPOISON_MEMORY_REGION(link, link->m_bytes);
+        return std::exchange(link, link->m_next);
+    }
+
+    std::mutex m_mutex;
+    HEADER* m_first = nullptr;
+};
+
+constinit IDLE_BLOCKS g_idle_blocks;
+
+} // namespace
+
+void* VEL_TABLE_MEMORY::allocate(std::size_t bytes)
+{
+    if (bytes < SMALLEST_BLOCK_BYTES) {
+        return ::operator new(bytes);
+    }
+    void* block = g_idle_blocks.take(block_bytes_for(bytes));
+    return block ? block : map_block(block_bytes_for(bytes));
+}
+
+void VEL_TABLE_MEMORY::deallocate(void* block, std::size_t bytes) noexcept
+{
+    if (bytes < SMALLEST_BLOCK_BYTES) {
+        ::operator delete(block);
+    } else {
+        g_idle_blocks.put(block, block_bytes_for(bytes));
+    }
+}
+
+void VEL_TABLE_MEMORY::release_idle_blocks() noexcept
+{
+    g_idle_blocks.unmap_all();
+}
+
+// All of this is advice: where the kernel declines it, the pages are faulted in when they are first written.
+void VEL_TABLE_MEMORY::prefault(void* memory, std::size_t bytes)
+{
+    constexpr std::size_t PAGES_PER_TASK = 128;
+    if (bytes < HUGE_PAGE_BYTES || !std::align(PAGE_BYTES, PAGE_BYTES, memory, bytes)) {
+        return;
+    }
+    const std::size_t pages = bytes / PAGE_BYTES;
+    madvise(memory, pages * PAGE_BYTES, MADV_HUGEPAGE);
+    vel_parallel_for_pieces(vel_ids_below(VEL_POSITION::narrow(pages), PAGES_PER_TASK), [&](const auto& piece) {
+        madvise(static_cast<std::byte*>(memory) + (*piece.begin()).value() * PAGE_BYTES, piece.size() * PAGE_BYTES,
+                MADV_POPULATE_WRITE);
+    });
+}
