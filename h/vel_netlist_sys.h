@@ -74,3 +74,14 @@ int vel_host_id(const VEL_NETLIST<MODE>& netlist, VEL_EDGE_ID edge)
     VEL_CHECK(tdb_edge);
     return tdb_edge->m_id;
 }
+
+// The id of an edge that the host names by its record. Invalid if there is no record, or the netlist has no such edge.
+template <VEL_NETLIST_MODE MODE>
+VEL_EDGE_ID vel_find_edge(const VEL_NETLIST<MODE>& netlist, const TDB_EDGE* tdb_edge)
+{
+    if (!tdb_edge || tdb_edge->m_id == TDB_NO_ID) {
+        return {};
+    }
+    const VEL_EDGE_ID edge = netlist.get_edge_id(tdb_edge->m_id);
+    return netlist.has_edge(edge) ? edge : VEL_EDGE_ID();
+}

@@ -6,6 +6,7 @@
 
 #include "vel_utils_sys.h"
 
+#include <tbb/enumerable_thread_specific.h>
 #include <tbb/parallel_for.h>
 #include <tbb/parallel_reduce.h>
 #include <tbb/parallel_sort.h>
@@ -48,6 +49,19 @@ template <class ID, class BODY>
 void vel_parallel_for_tasks(ID count, const BODY& body)
 {
     vel_parallel_for(count, body, 1);
+}
+
+// Calls `body(id, local)`, where `local` is the running thread's element of `per_thread`. It is looked up once for each
+// piece, not for each id.
+template <class LOCAL, class ID, class BODY>
+void vel_parallel_for_with(tbb::enumerable_thread_specific<LOCAL>& per_thread, ID count, const BODY& body)
+{
+    vel_parallel_for_pieces(vel_ids_below(count, VEL_LIGHT_GRAIN), [&](const VEL_ID_RANGE<ID>& piece) {
+        LOCAL& local = per_thread.local();
+        for (const ID id : piece) {
+            body(id, local);
+        }
+    });
 }
 
 template <class... TASKS>

@@ -96,16 +96,32 @@ constexpr bool vel_is_set(const auto& id_or_fraction)
     return id_or_fraction.is_valid();
 }
 
-// The smaller (larger) of two times, fractions or ids, where one that is missing yields to the other. Both are
+// The minimum and maximum of times, fractions or ids, where one that is missing yields to the other. Both are
 // associative and commutative, which is what makes per-thread partial results safe to merge in any order.
+//
+// These two write only when the value changes, so a running minimum in a table does not chain one edge to the next.
 template <class T>
-constexpr T min_if_set(T kept, T candidate)
+constexpr void lower_to(T& kept, T candidate)
 {
-    return !vel_is_set(kept) || (vel_is_set(candidate) && candidate < kept) ? candidate : kept;
+    if (vel_is_set(candidate) && (!vel_is_set(kept) || candidate < kept)) {
+        kept = candidate;
+    }
 }
 
 template <class T>
-constexpr T max_if_set(T kept, T candidate)
+constexpr void raise_to(T& kept, T candidate)
 {
-    return !vel_is_set(kept) || (vel_is_set(candidate) && kept < candidate) ? candidate : kept;
+    if (vel_is_set(candidate) && (!vel_is_set(kept) || kept < candidate)) {
+        kept = candidate;
+    }
 }
+
+inline constexpr auto min_if_set = []<class T>(T a, T b) {
+    lower_to(a, b);
+    return a;
+};
+
+inline constexpr auto max_if_set = []<class T>(T a, T b) {
+    raise_to(a, b);
+    return a;
+};

@@ -1,0 +1,50 @@
+// The netlist cut into small subtrees, in levels: a subtree depends only on subtrees of lower levels, so that all those
+// of one level can be worked on at once, without locks.
+#pragma once
+
+#include "vel_bitset_sys.h"
+#include "vel_netlist_sys.h"
+
+#include <vector>
+
+using VEL_DEP_LEVEL = VEL_STRONG_ID<struct VEL_DEP_LEVEL_TAG, unsigned int>;
+
+// A root, and the nodes behind it up to the next roots and keepers.
+struct VEL_SUBTREE {
+    VEL_DEP_LEVEL m_dep_level;
+    VEL_NODE_ID m_root;
+
+    friend bool operator<(const VEL_SUBTREE& a, const VEL_SUBTREE& b)
+    {
+        return a.m_dep_level != b.m_dep_level ? a.m_dep_level < b.m_dep_level
+                                              : a.m_root != b.m_root && a.m_root < b.m_root;
+    }
+};
+
+using VEL_SUBTREE_VEC = VEL_ID_VEC<VEL_SUBTREE_ID, VEL_SUBTREE>;
+
+// The subtrees of one level. Never empty.
+struct VEL_SUBTREE_RANGE {
+    VEL_DEP_LEVEL m_dep_level;
+    VEL_SUBTREE_ID m_ibegin;
+    VEL_SUBTREE_ID m_iend;
+};
+
+// Every keeper is a root, and so is every node that a keeper reaches where paths fork or merge. A node that is no root
+// therefore has at most one edge on each side, and lies in one subtree only.
+struct VEL_NETLIST_PARTITIONS {
+    VEL_ATOMIC_BITSET<VEL_NODE_ID> m_root_bitset;
+    VEL_SUBTREE_VEC m_subtree_vec; // Sorted.
+    std::vector<VEL_SUBTREE_RANGE> m_subtree_ranges;
+};
+
+// A partition is named after the side that its subtrees grow on.
+struct VEL_NETLIST_PARTITIONS_BIDIR {
+    VEL_NETLIST_PARTITIONS m_fanout_partitions; // Levels rise from the sinks toward the sources.
+    VEL_NETLIST_PARTITIONS m_fanin_partitions;  // Levels rise from the sources toward the sinks.
+
+    const VEL_NETLIST_PARTITIONS& on(VEL_SIDE side) const
+    {
+        return side == VEL_SIDE::FANIN ? m_fanin_partitions : m_fanout_partitions;
+    }
+};

@@ -1,0 +1,79 @@
+// The rule by which the partition walks decide which nodes are roots, and of which level.
+#pragma once
+
+#include "vel_generic_traversal_sys.h"
+#include "vel_memory_sys.h"
+#include "vel_partitions_sys.h"
+
+struct VEL_PARTITION_TRAVERSAL_RESULT {
+    explicit VEL_PARTITION_TRAVERSAL_RESULT(VEL_NODE_ID num_nodes)
+        : m_node_dep_level(num_nodes, VEL_DEP_LEVEL()), m_root_bitset(num_nodes)
+    {}
+
+    VEL_ID_TABLE<VEL_NODE_ID, VEL_DEP_LEVEL> m_node_dep_level; // Invalid where no keeper reaches.
+    VEL_ATOMIC_BITSET<VEL_NODE_ID> m_root_bitset;
+};
+
+// A node's level is the number of roots on the longest path from it to the next keeper, itself included.
+template <VEL_SIDE SIDE, VEL_NETLIST_MODE MODE>
+class VEL_LEVEL_FINDER {
+public:
+    // The highest level among a node's children.
+    using ACCUMULATOR = VEL_DEP_LEVEL;
+    static constexpr VEL_DEP_LEVEL INITIAL{0};
+
+    VEL_LEVEL_FINDER(const VEL_NETLIST<MODE>& netlist, VEL_PARTITION_TRAVERSAL_RESULT& result)
+        : m_netlist(netlist), m_node_dep_level(result.m_node_dep_level), m_root_bitset(result.m_root_bitset)
+    {}
+
+    void finish_node(VEL_DEP_LEVEL* parent_level, VEL_NODE_ID inode, VEL_DEP_LEVEL child_level, VEL_VISIT visit)
+    {
+        if (visit == VEL_VISIT::KEEPER_LEAF) {
+            return;
+        }
+        if (visit == VEL_VISIT::EXPANDED) {
+            const bool is_root = !parent_level || is_subtree_root(inode);
+            VEL_CHECK(!m_node_dep_level[inode].is_valid());
+            m_node_dep_level[inode] = child_level + VEL_DEP_LEVEL(is_root ? 1 : 0);
+            if (is_root) {
+                mark_root(inode);
+            }
+        }
+        const VEL_DEP_LEVEL dep_level = m_node_dep_level[inode];
+        VEL_CHECK(dep_level.is_valid());
+        if (parent_level) {
+            raise_to(*parent_level, dep_level);
+        }
+    }
+
+private:
+    static constexpr VEL_SIDE BEHIND = vel_opposite(SIDE);
+
+    template <VEL_SIDE ANY_SIDE>
+    bool has_several_edges(VEL_NODE_ID node) const
+    {
+        auto edges = vel_edges_on<ANY_SIDE>(m_netlist, node);
+        if (edges != edges.end()) {
+            ++edges;
+        }
+        return edges != edges.end();
+    }
+
+    // Where paths merge or fork, and right after a fork. The walk came by an edge, so there is one behind the node.
+    bool is_subtree_root(VEL_NODE_ID node) const
+    {
+        return has_several_edges<BEHIND>(node) || has_several_edges<SIDE>(node) ||
+               has_several_edges<SIDE>(vel_far_node<BEHIND>(m_netlist, *vel_edges_on<BEHIND>(m_netlist, node)));
+    }
+
+    void mark_root(VEL_NODE_ID inode_root)
+    {
+        VEL_CHECK(inode_root.is_valid());
+        const bool was_root = m_root_bitset.set(inode_root);
+        VEL_CHECK_MSG(!was_root, "Duplicate subtrees are illegal!");
+    }
+
+    const VEL_NETLIST<MODE>& m_netlist;
+    VEL_ID_TABLE<VEL_NODE_ID, VEL_DEP_LEVEL>& m_node_dep_level;
+    VEL_ATOMIC_BITSET<VEL_NODE_ID>& m_root_bitset;
+};
