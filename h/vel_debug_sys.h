@@ -17,7 +17,7 @@ using VEL_DOMAIN_HASH = VEL_STRONG_ID<struct VEL_DOMAIN_HASH_TAG, std::uint32_t>
 using VEL_SUBDOMAIN_HASHES = VEL_ID_VEC<VEL_SUBDOMAIN_ID, VEL_SUBDOMAIN_HASH>;
 using VEL_DOMAIN_HASHES = VEL_ID_VEC<VEL_DOMAIN_ID, VEL_DOMAIN_HASH>;
 
-enum class VEL_SUBDOMAIN_TYPE : std::uint32_t { CLOCK, MAX_SKEW, NET_DELAY, NET_DELAY_SKEW, DEFAULT_SKEW, UNSET };
+enum class VEL_SUBDOMAIN_TYPE : std::uint32_t { CLOCK, MAX_SKEW, NET_DELAY, NET_DELAY_SKEW, DEFAULT_SKEW, END };
 
 inline std::string subdomain_type_to_string(VEL_SUBDOMAIN_TYPE type)
 {
@@ -40,7 +40,7 @@ inline std::string subdomain_type_to_string(VEL_SUBDOMAIN_TYPE type)
 // A row of the subdomains file, whose columns have the members' names.
 struct VEL_SUBDOMAIN_DEBUG_RECORD {
     boost::tribool is_short_path = boost::indeterminate;
-    VEL_SUBDOMAIN_TYPE subdomain_type = VEL_SUBDOMAIN_TYPE::UNSET;
+    VEL_SUBDOMAIN_TYPE subdomain_type = VEL_SUBDOMAIN_TYPE::END;
     std::int32_t src_clk = -1;
     std::int32_t dst_clk = -1;
     std::int32_t default_skew_clk_node = -1;

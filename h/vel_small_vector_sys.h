@@ -198,7 +198,7 @@ public:
     void shrink_to_fit()
     {
         if (is_on_heap()) [[unlikely]] {
-            heap().shrink_to_fit();
+            vel_shrink_to_fit(heap());
         }
     }
 

@@ -20,6 +20,15 @@ TO vel_narrow(FROM value)
     return KOVREL_LIKELY(std::in_range<TO>(value)) ? static_cast<TO>(value) : boost::numeric_cast<TO>(value);
 }
 
+// The vector's own shrink_to_fit is only a request, and would pass over a failed allocation in silence.
+template <class T>
+void vel_shrink_to_fit(std::vector<T>& vector)
+{
+    if (vector.capacity() != vector.size()) {
+        std::vector<T>(vector).swap(vector);
+    }
+}
+
 // An integer with one value that means "none". Only equality, copying and printing accept that value.
 template <class TAG, class INTERNAL_INT>
 class VEL_STRONG_ID {

@@ -57,6 +57,13 @@ NETLIST_BUILDER& NETLIST_BUILDER::skip_ids(int count)
     return *this;
 }
 
+void NETLIST_BUILDER::set_delays(const std::vector<int>& delays) const
+{
+    for (const auto& [name, tdb_edge] : m_edges) {
+        tdb_edge->m_max_delay = delays.at(tdb_edge->m_id);
+    }
+}
+
 TDB_NODE& NETLIST_BUILDER::add_node(std::uint32_t flags, std::string_view name)
 {
     return m_store->add_node(m_next_node_id++, name, flags);

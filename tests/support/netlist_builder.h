@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // A netlist is written as paths, separated by commas: "in > a > b > r1, clk => r1".
 //
@@ -20,6 +21,9 @@ public:
 
     // Leaves a gap in the ids before the next node and the next edge.
     NETLIST_BUILDER& skip_ids(int count);
+
+    // The maximum delay of each named edge, in the order of their ids.
+    void set_delays(const std::vector<int>& delays) const;
 
     // For netlists that a loop makes. Call `link` when done.
     TDB_NODE& add_node(std::uint32_t flags, std::string_view name = "");

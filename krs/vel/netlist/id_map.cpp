@@ -44,8 +44,8 @@ VEL_TDB_NETLIST_ID_MAP_SPEED::VEL_TDB_NETLIST_ID_MAP_SPEED(const TDB_NETLIST& td
 
     VEL_LOG("VEL_NETLIST_SPEED number of edges: %llu out of %d", vel_llu(m_edge_to_tdb_edge.size()), tdb_edge_count);
     VEL_LOG("VEL_NETLIST_SPEED number of nodes: %llu out of %d", vel_llu(m_node_to_tdb_node.size()), tdb_node_count);
-    m_edge_to_tdb_edge.container().shrink_to_fit();
-    m_node_to_tdb_node.container().shrink_to_fit();
+    vel_shrink_to_fit(m_edge_to_tdb_edge.container());
+    vel_shrink_to_fit(m_node_to_tdb_node.container());
 
     if (vel_netlist_dump_is_on()) {
         dump();
