@@ -12,6 +12,11 @@ set(CMAKE_COMPILE_WARNING_AS_ERROR ${VEL_WARNINGS_AS_ERRORS})
 set(CMAKE_LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/lib)
 set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bin)
 
+# The programs find the libraries wherever the tree is moved, be it the build's or an installed one.
+file(RELATIVE_PATH bin_to_lib ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_LIBDIR})
+set(CMAKE_BUILD_RPATH $ORIGIN $ORIGIN/../lib)
+set(CMAKE_INSTALL_RPATH $ORIGIN $ORIGIN/${bin_to_lib})
+
 add_compile_options(
     -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wno-sign-conversion -Wformat=2
     # Cookies hash the bits of floats, so a multiply and an add may not fuse. For the same reason the project is never

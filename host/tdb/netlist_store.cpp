@@ -2,6 +2,8 @@
 
 #include "tdb_manager.h"
 
+#include <tbb/parallel_sort.h>
+
 #include <algorithm>
 #include <atomic>
 #include <limits>
@@ -54,10 +56,7 @@ RECORD& add_record(TDB_PAGE_TABLE<RECORD>& table, int id, const TDB_NETLIST& own
 
 } // namespace
 
-TDB_NETLIST_STORE::TDB_NETLIST_STORE(std::string name) : m_name(std::move(name))
-{
-    ++g_timestamp;
-}
+TDB_NETLIST_STORE::TDB_NETLIST_STORE(std::string name) : m_name(std::move(name)), m_creation_timestamp(++g_timestamp) {}
 
 TDB_NODE& TDB_NETLIST_STORE::add_node(int id, std::string_view name, std::uint32_t flags)
 {
@@ -66,6 +65,7 @@ TDB_NODE& TDB_NETLIST_STORE::add_node(int id, std::string_view name, std::uint32
     m_node_name_offsets.resize(m_nodes.m_count);
     m_node_name_offsets[id] = m_node_names.size();
     m_node_names.append(name).push_back('\0');
+    m_nodes_by_name.clear();
     return node;
 }
 
@@ -114,6 +114,23 @@ void TDB_NETLIST_STORE::link_edges()
 std::string_view TDB_NETLIST_STORE::get_node_name(int id) const
 {
     return m_node_names.c_str() + m_node_name_offsets.at(id);
+}
+
+std::span<const int> TDB_NETLIST_STORE::get_nodes_by_name() const
+{
+    if (m_nodes_by_name.empty()) {
+        std::vector<std::pair<std::string_view, int>> named;
+        named.reserve(m_nodes.m_count);
+        for (int id = 0; id < m_nodes.m_count; ++id) {
+            if (m_nodes.find(id)) {
+                named.emplace_back(get_node_name(id), id);
+            }
+        }
+        tbb::parallel_sort(named);
+        m_nodes_by_name.resize(named.size());
+        std::ranges::transform(named, m_nodes_by_name.begin(), [](const auto& entry) { return entry.second; });
+    }
+    return m_nodes_by_name;
 }
 
 TDB_EDGE_FANIN_ITER TDB_FANIN_EDGE_GROUP::begin_lite(const TDB_NETLIST* netlist, TDB_EDGE_FANIN_TYPE type) const

@@ -4,6 +4,7 @@
 #include "host_api.h"
 #include "tdb_netlist.h"
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,8 +29,21 @@ public:
     // Valid until the next node is added.
     std::string_view get_node_name(int id) const;
 
+    // The node ids, ordered by name and then by id. Sorted on first use, so for one thread at a time.
+    std::span<const int> get_nodes_by_name() const;
+
+    // The file that the records' source lines refer to.
+    const std::string& get_source_file() const { return m_source_file; }
+    void set_source_file(std::string file) { m_source_file = std::move(file); }
+
+    // Tells this netlist from an earlier one at the same address.
+    int get_creation_timestamp() const { return m_creation_timestamp; }
+
 private:
     std::string m_name;
+    std::string m_source_file = "netlist";
+    int m_creation_timestamp;
+    mutable std::vector<int> m_nodes_by_name;
     std::string m_node_names; // One after the other, each with its terminator.
     std::vector<std::size_t> m_node_name_offsets;
 };

@@ -1,0 +1,167 @@
+// Runs the engine on one design under the stand-in host. It uses the engine as any host would, through libvel's
+// exports.
+#include "command_line.h"
+#include "report.h"
+
+#include "base/configuration.h"
+#include "base/machine.h"
+#include "base/messages.h"
+#include "base/profile.h"
+#include "compiler/design.h"
+#include "compiler/facade.h"
+#include "gen_machine.h"
+#include "gen_profiler.h"
+#include "sta/analyser.h"
+#include "vel_utst_sys.h"
+
+#include <chrono>
+#include <csignal>
+#include <iostream>
+
+namespace {
+
+constexpr int STATUS_FAILURE = 1;
+constexpr int STATUS_BAD_INPUT = 2;
+
+void load_files(const RUN_REQUEST& request)
+{
+    if (request.m_threads) {
+        PUT_PROCESSOR_MANAGER::initialize(*request.m_threads, *request.m_threads);
+    }
+    if (request.m_with_profile) {
+        GEN_PROFILE_BINS::initialize("vel_run", true, true);
+    }
+    zcu_load_design(*request.m_netlist_path, *request.m_constraints_path);
+}
+
+void load_example(const RUN_REQUEST& request)
+{
+    if (request.m_threads) {
+        cfg_set("vel_utst_num_parallel_processors", *request.m_threads);
+    }
+    VEL_UTST_INITIALIZER::env_init();
+
+    // Now, or the first call's time would include the analyser's.
+    if (STA_ANALYSER* analyser = sta_get_analyser()) {
+        analyser->prepare({});
+    }
+}
+
+void set_hold_optimization(int value)
+{
+    HDB_CAP_INST* cap_inst = ZCU_FACADE_UTIL::get_instance()->get_facade()->get_cap_inst();
+    cap_inst->m_options[HDB_OPTION_ID::OPTIMIZE_HOLD_TIMING] = value;
+}
+
+std::unique_ptr<VEL_SLACK_GUARDBAND_PARAMS_SYS> make_guardband_params(const RUN_REQUEST& request)
+{
+    using enum VEL_IO_SUBDOMAIN_TYPE;
+    std::unique_ptr params = VEL_SLACK_GUARDBAND_PARAMS_SYS::make_instance();
+    for (const VEL_LPSP_TYPE lpsp : {VEL_LPSP_TYPE::LP, VEL_LPSP_TYPE::SP}) {
+        for (const VEL_IO_SUBDOMAIN_TYPE io : {NON_IO_SUBDOMAIN, IO_SUBDOMAIN}) {
+            params->set_abs_base(STA_SAFE_TIME(request.m_abs_guardband), lpsp, io);
+            params->set_frac_base(VEL_FRACTION(request.m_frac_guardband), lpsp, io);
+        }
+    }
+    params->set_relaxed_guardbanded_slack_relaxation_fractional_target(VEL_FRACTION(request.m_relaxation_target));
+    return params;
+}
+
+struct TIMED_RESULT {
+    VEL_SYS::FLOW_RESULT m_last;
+    std::vector<double> m_seconds;
+};
+
+TIMED_RESULT call_engine(const RUN_REQUEST& request)
+{
+    const std::unique_ptr guardband_params = make_guardband_params(request);
+    std::vector<float> baseline_worst_slacks;
+    std::vector<float> baseline_metrics;
+    VEL_SYS::FLOW_OPTIONS options = request.m_flow;
+    options.slack_guardband_params = guardband_params.get();
+    options.fom_baseline_domain_worst_slacks = &baseline_worst_slacks;
+    options.fom_baseline_domain_metrics = &baseline_metrics;
+
+    TIMED_RESULT result;
+    for (int call = 0; call < request.m_repeat.value_or(1); ++call) {
+        result.m_last = {}; // Or two results would be in memory at once, and freeing one would be timed.
+        const auto start = std::chrono::steady_clock::now();
+        result.m_last = VEL_SYS::run_flow(options);
+        result.m_seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    return result;
+}
+
+void run_and_report(const RUN_REQUEST& request)
+{
+    const VEL_NETLIST_KEEP_ALIVE keep_alive(request.m_mode);
+    const TIMED_RESULT result = call_engine(request);
+
+    // The table first: if it cannot be written there is to be no result.
+    if (request.m_edges_path && tdb_get_current_store()) {
+        write_edge_table(*request.m_edges_path, *tdb_get_current_store(), result.m_last);
+    }
+    print_scalars(std::cout, result.m_last);
+    if (request.m_repeat) {
+        print_flow_seconds(std::cout, result.m_seconds);
+    }
+    if (!std::cout.flush()) {
+        throw std::runtime_error("standard output cannot be written");
+    }
+}
+
+void run(const RUN_REQUEST& request)
+{
+    std::optional<MSG_SCOPED_DEBUG_SINK> sink;
+    if (request.m_is_verbose) {
+        sink.emplace([](const std::string& text) { std::cerr << (text.ends_with('\n') ? text : text + '\n'); });
+    }
+    for (const auto& [name, value] : request.m_configuration) {
+        cfg_set(name, value);
+    }
+    if (request.m_netlist_path) {
+        load_files(request);
+    } else {
+        load_example(request);
+    }
+    if (request.m_hold_optimization) {
+        set_hold_optimization(*request.m_hold_optimization);
+    }
+
+    put_run_on_processors([&] { run_and_report(request); });
+
+    sink.reset(); // Finalising logs the profile, which is for --profile to show.
+    if (!request.m_netlist_path) {
+        VEL_UTST_INITIALIZER::env_finalize();
+    }
+    if (request.m_with_profile) {
+        std::cerr << gen_format_profile();
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // A write that fails is to be reported and tidied up after, and not to kill the process.
+    std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
+    try {
+        if (const std::optional request = parse_command_line(argc, argv)) {
+            run(*request);
+        }
+        return 0;
+    } catch (const COMMAND_LINE_ERROR& error) {
+        std::cerr << "vel_run: " << error.what() << " (see --help)\n";
+        return STATUS_BAD_INPUT;
+    } catch (const MSG_INPUT_ERROR& error) {
+        std::cerr << error.what() << '\n';
+        return STATUS_BAD_INPUT;
+    } catch (const MSG_INTERNAL_ERROR_EXCEPTION& error) {
+        std::cerr << "vel_run: internal error in " << error.m_module << " at " << error.m_file << ':' << error.m_line
+                  << ": " << error.what() << '\n';
+    } catch (const std::exception& error) {
+        std::cerr << "vel_run: " << error.what() << '\n';
+    }
+    return STATUS_FAILURE;
+}

@@ -1,0 +1,120 @@
+#include "sta/exceptions.h"
+
+#include <map>
+#include <tuple>
+#include <utility>
+
+namespace {
+
+using enum STA_EXCEPTION::KIND;
+
+// A false path beats everything, and otherwise the later in the file wins. They all lie in one vector, in that order.
+const STA_EXCEPTION* stronger(const STA_EXCEPTION* a, const STA_EXCEPTION* b)
+{
+    if (!a || !b) {
+        return a ? a : b;
+    }
+    return std::pair(a->m_kind == FALSE_PATH, a) < std::pair(b->m_kind == FALSE_PATH, b) ? b : a;
+}
+
+template <class MAP>
+typename MAP::mapped_type find_or_default(const MAP& map, int key)
+{
+    const auto found = map.find(key);
+    return found == map.end() ? typename MAP::mapped_type() : found->second;
+}
+
+} // namespace
+
+STA_EXCEPTION_MATCHER::STA_EXCEPTION_MATCHER(const STA_CONSTRAINTS& constraints, STA_ANALYSIS analysis)
+{
+    const STA_EXCEPTION::KIND other_analysis = analysis == STA_ANALYSIS::SETUP ? MIN_DELAY : MAX_DELAY;
+    std::vector<const STA_EXCEPTION*> exceptions;
+    for (const STA_EXCEPTION& exception : constraints.m_exceptions) {
+        if (exception.m_kind == other_analysis) {
+            continue;
+        }
+        exceptions.push_back(&exception);
+        if (exception.m_from.is_everything()) {
+            m_from_anywhere.add(&exception);
+        }
+        for (const int clock_id : exception.m_from.m_clocks) {
+            m_exceptions_of_clock[clock_id].push_back(&exception);
+        }
+    }
+    classify_starts(exceptions);
+}
+
+// Classes are split by what an exception does and not by which one it is, so that a file with one line for each of a
+// thousand registers makes one class. Two delays do the same only within an era: a stretch of the file without a delay
+// that takes in start points by their clock or wholesale, and would win over one of the two but not the other.
+void STA_EXCEPTION_MATCHER::classify_starts(const std::vector<const STA_EXCEPTION*>& exceptions)
+{
+    using EFFECT = std::tuple<STA_EXCEPTION::KIND, int, int, const STA_POINTS&>;
+    std::map<EFFECT, std::unordered_map<int, int>> class_after_effect;
+
+    int era = 0;
+    for (const STA_EXCEPTION* exception : exceptions) {
+        const STA_POINTS& from = exception->m_from;
+        const bool is_delay = exception->m_kind != FALSE_PATH;
+        const bool is_an_era_itself = is_delay && (from.is_everything() || !from.m_clocks.empty());
+
+        era += is_an_era_itself ? 1 : 0;
+        auto& class_after =
+            class_after_effect[EFFECT(exception->m_kind, exception->m_delay, is_delay ? era : 0, exception->m_to)];
+        era += is_an_era_itself ? 1 : 0;
+
+        for (const int node_id : from.m_nodes) {
+            int& start_class = m_class_of_node[node_id];
+            const auto [next, is_new] = class_after.try_emplace(start_class, static_cast<int>(m_classes.size()));
+            if (is_new) {
+                m_classes.push_back({start_class, exception});
+            }
+            start_class = next->second;
+        }
+    }
+}
+
+int STA_EXCEPTION_MATCHER::get_start_class(const TDB_NODE& start) const
+{
+    return find_or_default(m_class_of_node, start.m_id);
+}
+
+void STA_EXCEPTION_MATCHER::select_starts(int clock_id, int start_class)
+{
+    if (std::exchange(m_selected_clock_id, clock_id) != clock_id) {
+        m_from_clock = {};
+        for (const STA_EXCEPTION* exception : m_exceptions_of_clock[clock_id]) {
+            m_from_clock.add(exception);
+        }
+    }
+    m_from_class = {};
+    for (; start_class != UNNAMED_CLASS; start_class = m_classes[start_class].m_parent) {
+        m_from_class.add(m_classes[start_class].m_exception);
+    }
+}
+
+const STA_EXCEPTION* STA_EXCEPTION_MATCHER::match(const TDB_NODE& end, int clock_id) const
+{
+    return stronger(m_from_anywhere.match(end, clock_id),
+                    stronger(m_from_clock.match(end, clock_id), m_from_class.match(end, clock_id)));
+}
+
+void STA_EXCEPTION_MATCHER::END_RULES::add(const STA_EXCEPTION* exception)
+{
+    const auto offer = [&](const STA_EXCEPTION*& rule) { rule = stronger(rule, exception); };
+    if (exception->m_to.is_everything()) {
+        offer(m_for_all);
+    }
+    for (const int clock_id : exception->m_to.m_clocks) {
+        offer(m_for_clock[clock_id]);
+    }
+    for (const int node_id : exception->m_to.m_nodes) {
+        offer(m_for_node[node_id]);
+    }
+}
+
+const STA_EXCEPTION* STA_EXCEPTION_MATCHER::END_RULES::match(const TDB_NODE& end, int clock_id) const
+{
+    return stronger(m_for_all, stronger(find_or_default(m_for_clock, clock_id), find_or_default(m_for_node, end.m_id)));
+}

@@ -1,0 +1,122 @@
+#include "sta/path_sweep.h"
+
+#include "vel_types_sys.h"
+
+#include <limits>
+#include <utility>
+
+void STA_PATH_SWEEP::LEAST_TIMES::offer(STA_TAGGED_TIME offered)
+{
+    if (offered.m_combination >= std::ssize(m_times)) {
+        m_times.resize(offered.m_combination + 1);
+    }
+    STA_SAFE_TIME& kept = m_times[offered.m_combination];
+    if (!kept.is_set()) {
+        m_combinations.push_back(offered.m_combination);
+    }
+    kept = min_if_set(kept, STA_SAFE_TIME(offered.m_time));
+}
+
+STA_SAFE_TIME STA_PATH_SWEEP::LEAST_TIMES::take(int combination)
+{
+    return std::exchange(m_times[combination], {});
+}
+
+template <class VISIT>
+void STA_PATH_SWEEP::LEAST_TIMES::drain(const VISIT& visit)
+{
+    for (const int combination : m_combinations) {
+        if (const STA_SAFE_TIME time = take(combination); time.is_set()) {
+            visit(STA_TAGGED_TIME{combination, time.value()});
+        }
+    }
+    m_combinations.clear();
+}
+
+STA_PATH_SWEEP::STA_PATH_SWEEP(const TDB_NETLIST_STORE& netlist, STA_ANALYSIS analysis)
+    : m_analysis(analysis), m_slacks(netlist, netlist.get_edges(), "slacks"), m_cone(netlist),
+      m_states(netlist.get_nodes().m_count)
+{}
+
+STA_SAFE_TIME STA_PATH_SWEEP::sweep(std::span<const STA_PATH_START> starts, const GET_LIMITS& get_limits)
+{
+    m_cone.clear();
+    for (const STA_PATH_START& start : starts) {
+        m_cone.add(*start.m_node, tdb_is_logic);
+    }
+    propagate_arrivals(starts);
+
+    m_limits.clear();
+    m_worst_slack = {};
+    for (const TDB_NODE* node : m_cone.backwards()) {
+        propagate_limits_to(*node, get_limits);
+    }
+    return m_worst_slack;
+}
+
+int STA_PATH_SWEEP::get_delay(const TDB_EDGE& edge) const
+{
+    return oriented(m_analysis == STA_ANALYSIS::SETUP ? edge.m_max_delay : edge.m_min_delay);
+}
+
+void STA_PATH_SWEEP::propagate_arrivals(std::span<const STA_PATH_START> starts)
+{
+    for (const TDB_NODE* node : m_cone.backwards()) {
+        m_states[node->m_id].m_arrival = std::numeric_limits<int>::min();
+    }
+    for (const STA_PATH_START& start : starts) {
+        m_states[start.m_node->m_id].m_arrival = oriented(start.m_time);
+    }
+    m_cone.for_each_edge_forwards([&](const TDB_EDGE& edge, const TDB_NODE& dst) {
+        if (tdb_is_logic(dst)) {
+            int& arrival = m_states[dst.m_id].m_arrival;
+            arrival = std::max(arrival, m_states[edge.m_src_node_id].m_arrival + get_delay(edge));
+        }
+    });
+}
+
+void STA_PATH_SWEEP::propagate_limits_to(const TDB_NODE& node, const GET_LIMITS& get_limits)
+{
+    NODE_STATE& state = m_states[node.m_id];
+    tdb_for_each_fanout(node, [&](const TDB_EDGE& edge, const TDB_NODE& dst) {
+        const int delay = get_delay(edge);
+        for (const auto [combination, limit] : get_limits_behind(edge, dst, get_limits)) {
+            m_node_limits.offer({combination, limit - delay});
+            m_edge_slacks.offer({combination, limit - delay - state.m_arrival});
+        }
+        record_slacks(edge);
+    });
+
+    state.m_first_limit = static_cast<int>(m_limits.size());
+    m_node_limits.drain([&](STA_TAGGED_TIME limit) {
+        m_limits.push_back(limit);
+        m_worst_slack = min_if_set(m_worst_slack, STA_SAFE_TIME(limit.m_time - state.m_arrival));
+    });
+    state.m_num_limits = static_cast<int>(m_limits.size()) - state.m_first_limit;
+}
+
+std::span<const STA_TAGGED_TIME> STA_PATH_SWEEP::get_limits_behind(const TDB_EDGE& edge, const TDB_NODE& dst,
+                                                                   const GET_LIMITS& get_limits)
+{
+    if (tdb_is_logic(dst)) {
+        const NODE_STATE& state = m_states[dst.m_id];
+        return std::span(m_limits).subspan(state.m_first_limit, state.m_num_limits);
+    }
+    m_end_limits.clear();
+    if (edge.get_kind() != TDB_EDGE_FANIN_TYPE::CLOCK) {
+        get_limits(edge, dst, m_end_limits);
+    }
+    for (STA_TAGGED_TIME& limit : m_end_limits) {
+        limit.m_time = oriented(limit.m_time);
+    }
+    return m_end_limits;
+}
+
+// An earlier sweep may have left the same combination here. Merging with it keeps the table to one slack for each.
+void STA_PATH_SWEEP::record_slacks(const TDB_EDGE& edge)
+{
+    m_slacks.for_each_since(m_num_closed_slacks, edge.m_id, [&](STA_TAGGED_TIME& slack) {
+        slack.m_time = min_if_set(STA_SAFE_TIME(slack.m_time), m_edge_slacks.take(slack.m_combination)).value();
+    });
+    m_edge_slacks.drain([&](STA_TAGGED_TIME slack) { m_slacks.add(edge, slack); });
+}

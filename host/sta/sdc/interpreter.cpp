@@ -1,0 +1,138 @@
+#include "sta/sdc/interpreter.h"
+
+#include "base/input_error.h"
+#include "sta/sdc/tcl_values.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <mutex>
+
+namespace {
+
+// Tcl blames an error on the outermost command of the script, which may be a long loop or the call of a procedure. The
+// exact place is known only while the failing command runs, so `fail` leaves it in the error's code.
+constexpr const char* PRELUDE = R"tcl(
+namespace eval ::sdc {
+    proc fail {message} {
+        for {set level [info frame]} {$level > 0} {incr level -1} {
+            set frame [info frame $level]
+            if {[dict exists $frame file]} {
+                return -code error -errorcode [list SDC [dict get $frame file] [dict get $frame line]] $message
+            }
+        }
+        return -code error $message
+    }
+
+    # The file and the line of the error with these options, or nothing for the line that Tcl gives. For an error of
+    # Tcl's own, the trace tells at least which sourced file it came from.
+    proc locate {options} {
+        if {[lindex [dict get $options -errorcode] 0] eq "SDC"} {
+            return [lrange [dict get $options -errorcode] 1 2]
+        }
+        set place [regexp -inline -line {^    \(file "(?!.*\.\.\.")(.*)" line (\d+)\)$} [dict get $options -errorinfo]]
+        return [lrange $place 1 2]
+    }
+}
+
+# Tcl's own would also try abbreviations and programs, and would be blamed for the error itself.
+proc unknown {name args} {
+    if {![auto_load $name [uplevel 1 {namespace current}]]} {
+        ::sdc::fail "unknown command \"$name\""
+    }
+    tailcall $name {*}$args
+}
+
+# It would end the whole process, with any status and no result.
+proc exit {args} {
+    ::sdc::fail "exit is not allowed in a constraints file"
+}
+
+# Nothing flushes Tcl's buffers when the process ends. There may be no standard output at all.
+catch {fconfigure stdout -buffering none}
+)tcl";
+
+void initialize_tcl_library()
+{
+    Tcl_FindExecutable(nullptr);
+    Tcl_SetSystemEncoding(nullptr, "utf-8"); // As the netlist's names are, whatever the locale.
+}
+
+int call(Tcl_Interp* interp, const char* procedure, Tcl_Obj* argument)
+{
+    Tcl_Obj* command = Tcl_NewListObj(0, nullptr);
+    Tcl_ListObjAppendElement(nullptr, command, Tcl_NewStringObj(procedure, -1));
+    Tcl_ListObjAppendElement(nullptr, command, argument);
+    return Tcl_EvalObjEx(interp, command, TCL_EVAL_GLOBAL);
+}
+
+} // namespace
+
+SDC_INTERPRETER::SDC_INTERPRETER(std::shared_ptr<STA_STAND_IN_ANALYSER> analyser) : m_analyser(std::move(analyser))
+{
+    static std::once_flag once;
+    std::call_once(once, initialize_tcl_library);
+
+    m_interp.reset(Tcl_CreateInterp());
+    if (Tcl_Init(get()) != TCL_OK || Tcl_EvalEx(get(), PRELUDE, -1, TCL_EVAL_GLOBAL) != TCL_OK) {
+        throw std::runtime_error(std::string("Tcl does not start: ") + Tcl_GetStringResult(get()));
+    }
+    for (const SDC_COMMAND& command : sdc_get_commands()) {
+        m_bindings.push_back({command, *m_analyser});
+        Tcl_CreateObjCommand(get(), command.m_name, run_command, &m_bindings.back(), nullptr);
+    }
+}
+
+void SDC_INTERPRETER::run_file(const std::string& path)
+{
+    if (access(path.c_str(), R_OK) != 0) {
+        throw MSG_INPUT_ERROR(path, 0, std::string("cannot be read: ") + std::strerror(errno));
+    }
+    // In full, so that Tcl takes no leading tilde for a home folder.
+    check_outcome(Tcl_EvalFile(get(), std::filesystem::absolute(path).c_str()), path);
+}
+
+void SDC_INTERPRETER::run_text(const std::string& script)
+{
+    check_outcome(Tcl_EvalEx(get(), script.c_str(), -1, TCL_EVAL_GLOBAL), "constraints");
+}
+
+int SDC_INTERPRETER::run_command(void* binding, Tcl_Interp* interp, int count, Tcl_Obj* const* words)
+{
+    const auto& [command, analyser] = *static_cast<const BINDING*>(binding);
+    try {
+        SDC_CALL sdc_call{SDC_ARGUMENTS(command.m_syntax, std::span(words, count).subspan(1)), analyser.get_netlist(),
+                          analyser.edit_constraints()};
+        command.m_run(sdc_call);
+        if (sdc_call.m_result) {
+            Tcl_SetObjResult(interp, sdc_call.m_result);
+        }
+        return TCL_OK;
+    } catch (const std::exception& error) {
+        Tcl_Obj* message = Tcl_ObjPrintf("%s: ", command.m_name);
+        Tcl_AppendToObj(message, error.what(), -1);
+        call(interp, "::sdc::fail", message);
+        return TCL_ERROR;
+    }
+}
+
+void SDC_INTERPRETER::check_outcome(int code, const std::string& file) const
+{
+    if (code == TCL_OK) {
+        return;
+    }
+    const std::string message = sdc_to_text(Tcl_GetObjResult(get()));
+    const int outermost_line = Tcl_GetErrorLine(get());
+
+    if (call(get(), "::sdc::locate", Tcl_GetReturnOptions(get(), code)) == TCL_OK) {
+        if (const std::vector place = sdc_to_list(Tcl_GetObjResult(get())); place.size() == 2) {
+            std::error_code ignored;
+            const bool is_the_given_file = std::filesystem::equivalent(place[0], file, ignored);
+            throw MSG_INPUT_ERROR(is_the_given_file ? file : place[0],
+                                  static_cast<int>(std::strtol(place[1].c_str(), nullptr, 10)), message);
+        }
+    }
+    throw MSG_INPUT_ERROR(file, outermost_line, message);
+}
