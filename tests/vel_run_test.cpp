@@ -1,0 +1,151 @@
+#include "support/reported_slacks.h"
+#include "support/test_support.h"
+
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+using testing::AllOf;
+using testing::Contains;
+using testing::ContainsRegex;
+using testing::EndsWith;
+using testing::FieldsAre;
+using testing::HasSubstr;
+using testing::Not;
+using testing::StartsWith;
+
+namespace {
+
+struct OUTCOME {
+    int m_status;
+    std::string m_out;
+    std::string m_err;
+};
+
+void PrintTo(const OUTCOME& outcome, std::ostream* out)
+{
+    *out << "status " << outcome.m_status << "\n" << outcome.m_out << outcome.m_err;
+}
+
+class VelRun : public testing::Test {
+protected:
+    VelRun()
+    {
+        m_folder.write("n.xml", TOGGLE_XML);
+        m_folder.write("c.sdc", "create_clock -name clk -period 1 [get_ports clk]");
+    }
+
+    OUTCOME run(const std::string& arguments, const std::string& shell_prefix = "") const
+    {
+        const int status = std::system((shell_prefix + "'" VEL_RUN "' >out 2>err " + arguments).c_str());
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, m_folder.read("out"), m_folder.read("err")};
+    }
+
+    SCRATCH_FOLDER m_folder;
+};
+
+} // namespace
+
+TEST_F(VelRun, PrintsTheScalarsAndARowForEveryEdge)
+{
+    EXPECT_THAT(run("n.xml c.sdc --edges e --analysis hold --abs-guardband 70 --threads 3"),
+                FieldsAre(0,
+                          EndsWith("worst_non_skew_raw_slack: 570\nworst_non_skew_guardbanded_slack: 500\n"
+                                   "triggered_short_path_hold_backoff: false\nworst_slack_ratio: --\n"),
+                          ""));
+    EXPECT_THAT(m_folder.read("e"), AllOf(StartsWith("edge\traw_slack\t"), HasSubstr("\n2\t570\t500\t"),
+                                          EndsWith("\n3\t--\t--\t--\t--\t--\t--\t--\n")));
+
+    EXPECT_THAT(run("--analysis hold --hold-optimization off --edges e --verbose --set racad_mode=0 n.xml c.sdc"),
+                FieldsAre(0, HasSubstr("worst_non_skew_raw_slack: --\n"), StartsWith("Skipping short path")));
+    EXPECT_THAT(m_folder.read("e"), HasSubstr("\n2\t--\t--\t--\t--\t--\t--\t--\n"));
+
+    m_folder.write("c.sdc", "puts -nonewline {hello }");
+    EXPECT_THAT(run("n.xml c.sdc --repeat 3 --profile"),
+                FieldsAre(0, ContainsRegex("^hello figure.*\nfirst_flow_seconds: [0-9].*\nflow_seconds: [0-9]"),
+                          ContainsRegex(" 3 +VEL_SYS::run_flow\n")));
+}
+
+TEST_F(VelRun, WithoutFilesItRunsTheExampleBesideIt)
+{
+    const OUTCOME from_files =
+        run("'" VEL_SOURCE_DIR "'/examples/sampler.xml '" VEL_SOURCE_DIR "'/examples/sampler.sdc");
+    EXPECT_THAT(from_files.m_out, HasSubstr("worst_non_skew_raw_slack: -120\n"));
+    EXPECT_THAT(run("--threads 2 --verbose"), FieldsAre(0, from_files.m_out, StartsWith("Will be using 2 parallel")));
+}
+
+TEST_F(VelRun, AFailurePrintsOneMessageAndLeavesNoResult)
+{
+    m_folder.write("bad.xml", "<tdb_netlist>\n<wire/>");
+    m_folder.write("bad.sdc", "\nexit 0");
+    const std::vector<std::tuple<std::string, int, std::string>> cases{
+        {"n.xml", 2, "CONSTRAINTS"},
+        {"--fast", 2, "--fast"},
+        {"--mode fast", 2, R"("fast" is not speed|space)"},
+        {"--threads 0", 2, "--threads"},
+        {"--frac-guardband nan", 2, "--frac-guardband"},
+        {"--set lpsp=1", 2, "lpsp"},
+        {"--set enable_slack_ratios=1", 2, "true or false"},
+        {"--set sta_db_mgr_setting=256", 2, "from 0 to 255"},
+        {"--config vel_debug_dump", 2, "NAME=VALUE"},
+        {"none.xml c.sdc", 2, "none.xml: cannot be read"},
+        {"bad.xml c.sdc", 2, "bad.xml:2: "},
+        {"n.xml bad.sdc", 2, "bad.sdc:2: "},
+        {"n.xml c.sdc --set enable_net_delay_analysis=false", 1, "Net delay skew analysis is not available"},
+        {"--config vel_utst_lite=on", 1, "internal error"},
+    };
+    for (const auto& [arguments, status, message] : cases) {
+        const OUTCOME outcome = run(arguments + " --edges e");
+        EXPECT_THAT(outcome, FieldsAre(status, "", HasSubstr(message))) << arguments;
+        EXPECT_EQ(std::ranges::count(outcome.m_err, '\n'), 1) << outcome.m_err;
+    }
+    EXPECT_THAT(run("--edges none/e"), FieldsAre(1, "", HasSubstr("none/e: cannot be written")));
+    EXPECT_THAT(run("--edges e", "ulimit -f 1; "), FieldsAre(1, "", HasSubstr("e: cannot be written")));
+    EXPECT_THAT(run(">/dev/full"), FieldsAre(1, "", HasSubstr("standard output cannot be written")));
+    EXPECT_THAT(m_folder.file_names(), Not(Contains("e")));
+}
+
+TEST_F(VelRun, TheMostExtremeLegalTimesGiveAResult)
+{
+    // Each time that enters a slack is P or M, which are given the two limits either way round.
+    const std::string netlist = R"(<tdb_netlist>
+        <node id="0" name="clk" type="input"/><node id="1" name="in" type="input"/>
+        <node id="2" name="r1" type="register" setup="P" hold="P" clock_to_out="P"/>
+        <node id="3" name="r2" type="register" setup="P" hold="M" clock_to_out="M" trigger="falling"/>
+        <node id="4" name="out" type="output"/>
+        <edge id="0" from="0" to="2" min="P" max="P" kind="clock"/>
+        <edge id="1" from="0" to="3" min="M" max="M" kind="clock"/>
+        <edge id="2" from="2" to="3" min="P" max="P"/><edge id="3" from="3" to="2" min="M" max="M"/>
+        <edge id="4" from="1" to="3" min="-100000000" max="100000000"/><edge id="5" from="2" to="4" min="P" max="P"/>
+        </tdb_netlist>)";
+    const std::string constraints = R"(
+        set_input_delay -clock c [expr P/1000] in
+        set_output_delay -clock c [expr P/1000] out
+        set_max_delay [expr M/1000] -from r1 -to r2
+        set_min_delay [expr P/1000] -from r2
+        max_skew_constraint [expr M/1000] -from {in r1 r2} -to {r1 r2 out}
+        net_delay_constraint -max [expr M/1000] -from {r1 r2}
+        net_delay_constraint -min [expr P/1000] -from {r1 r2}
+        net_skew_constraint -from {in r1 r2}
+        synchronizer_chain {r1 r2})";
+    const auto with_limits = [](const std::string& text, int p) {
+        std::string filled;
+        for (const char letter : text) {
+            filled += letter == 'P' || letter == 'M' ? std::to_string(letter == 'P' ? p : -p) : std::string(1, letter);
+        }
+        return filled;
+    };
+    for (const int p : {100'000'000, -100'000'000}) {
+        for (const std::string period : {"0.001", "100000"}) {
+            m_folder.write("n.xml", with_limits(netlist, p));
+            m_folder.write("c.sdc", "create_clock -name c clk -period " + period + with_limits(constraints, p));
+            for (const std::string options : {"--mode space", "--set enable_slack_ratio_tightening=true",
+                                              "--analysis hold --set enable_hold_backoff=true"}) {
+                EXPECT_THAT(run("n.xml c.sdc --abs-guardband 30 --frac-guardband 0.1 " + options),
+                            FieldsAre(0, Not(HasSubstr("worst_non_skew_raw_slack: --")), ""))
+                    << p << ' ' << period << ' ' << options;
+            }
+        }
+    }
+}
