@@ -167,6 +167,18 @@ TEST_F(Flow, CookiesAndTheParameterPrintoutCanBeSwitchedOff)
     EXPECT_EQ(host.m_script_runs, 1);
 }
 
+TEST_F(Flow, TheHostsNetlistIsDumpedAtEveryCallEvenASkippedOne)
+{
+    const SCRATCH_FOLDER folder;
+    host.set_option(HDB_OPTION_ID::OPTIMIZE_HOLD_TIMING, HDB_VALUE_OFF);
+    with_config({{"vel_dump_tdb_netlist", 1}}, [&] {
+        host.run(SPEED);
+        VEL_SYS::run_flow({.lpsp = SP});
+    });
+    EXPECT_THAT(folder.file_names(), ElementsAre("vel_tdb_netlist.dump.0", "vel_tdb_netlist.dump.1"));
+    EXPECT_THAT(folder.read("vel_tdb_netlist.dump.1"), HasSubstr(R"(name="clk" type="input")"));
+}
+
 TEST(EmptyFlow, ANetlistWithoutEdgesGivesEmptyVectorsAndTheirCookie)
 {
     SCRIPTED_HOST host;

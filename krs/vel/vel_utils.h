@@ -51,9 +51,11 @@ inline constexpr const char* VEL_NETLIST_CATEGORY = "VEL Netlist";
     return is_on
 
 // Compiles a function template for both netlist modes, so that its body can stay out of its header.
+// NOLINTBEGIN(bugprone-macro-parentheses): the argument is a template's name.
 #define VEL_INSTANTIATE_PER_MODE(function)                                                                             \
     template decltype(function<VEL_NETLIST_MODE::SPEED>) function<VEL_NETLIST_MODE::SPEED>;                            \
     template decltype(function<VEL_NETLIST_MODE::SPACE>) function<VEL_NETLIST_MODE::SPACE>
+// NOLINTEND(bugprone-macro-parentheses)
 
 // For the last words of a destructor, or other work whose failure must not keep resources from being freed.
 template <class WORK>

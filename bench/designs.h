@@ -1,0 +1,15 @@
+// The designs that the benchmarks run on. Each is made in memory, the same every time.
+#pragma once
+
+#include <string>
+
+enum class SHAPE {
+    ROUTED,          // Blocks of look-up tables joined by routing trees, on three clocks.
+    MANY_SUBDOMAINS, // Small blocks with a clock each: 5,000 subdomains to a million edges.
+    MANY_GROUPS,     // Tiny blocks that do not touch: 50,000 relaxation groups to a million edges.
+    MANY_PER_EDGE,   // Four clocks at every register, and so 16 subdomains on every data edge.
+    HUB,             // One node with a quarter of the edges coming in, and another quarter going out.
+};
+
+// Makes a netlist of about that many edges the host's current one, and returns its constraints.
+std::string generate_design(SHAPE shape, int num_edges);

@@ -1,0 +1,269 @@
+// vel_bench [EDGES] [--benchmark_...]: times the engine on designs of about a million edges, or of EDGES, and ends with
+// a table of ratios. Times mean little across machines, so the yardstick is a "sort": a serial std::sort of as many
+// random 32-bit integers as the design has edges, timed in the same run.
+#include "designs.h"
+
+#include "base/machine.h"
+#include "compiler/design.h"
+#include "gen_machine.h"
+#include "sta_db_mgr.h"
+#include "tdb/records.h"
+#include "tdb_xml.h"
+#include "vel_interface_sys.h"
+
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <malloc.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <random>
+
+namespace {
+
+constexpr int THREADS = 8;
+
+int g_num_edges = 1000000;
+
+// What the benchmarks have measured, for the closing table.
+std::map<std::string, double> g_figures;
+
+template <class WORK>
+double seconds_of(const WORK& work)
+{
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Runs the benchmark's iterations, each of which gives its own time, and returns the median.
+template <class ITERATION>
+double median_of_iterations(benchmark::State& state, const ITERATION& iteration)
+{
+    std::vector<double> times;
+    while (state.KeepRunning()) {
+        state.SetIterationTime(times.emplace_back(iteration()));
+    }
+    std::ranges::sort(times);
+    return times[times.size() / 2];
+}
+
+// Calls with vel_run's default options, under one keep-alive.
+class CALLER {
+public:
+    explicit CALLER(VEL_NETLIST_MODE mode) : m_keep_alive(mode) {}
+
+    double time_a_call() const
+    {
+        VEL_SYS::FLOW_RESULT result;
+        return seconds_of([&] { result = VEL_SYS::run_flow(m_options); });
+    }
+
+private:
+    VEL_NETLIST_KEEP_ALIVE m_keep_alive;
+    std::unique_ptr<VEL_SLACK_GUARDBAND_PARAMS_SYS> m_params = VEL_SLACK_GUARDBAND_PARAMS_SYS::make_instance();
+    VEL_SYS::FLOW_OPTIONS m_options{.enable_max_skew_slacks = true,
+                                    .enable_net_delay_analysis = true,
+                                    .enable_net_delay_skew_analysis = true,
+                                    .enable_default_skew_analysis = true,
+                                    .enable_compute_unrelaxed_slacks = true,
+                                    .enable_compute_relaxed_slacks = true,
+                                    .slack_guardband_params = m_params.get(),
+                                    .enable_slack_ratios = true,
+                                    .enable_edge_criticalities = true};
+};
+
+int count_edges()
+{
+    return tdb_get_current_store()->get_edges().m_count;
+}
+
+// The engine's own analyses add to these, so the time for each slack entry is a little less than it seems.
+double count_reported_slacks()
+{
+    struct COUNTER : STA_SLACK_CALCULATOR_CALLBACK_BASE {
+        void on_slack(const STA_SLACK_CALCULATOR_HELPER&) override { ++m_count; }
+        double m_count = 0;
+    } counter;
+    std::unique_ptr<STA_SLACK_CALCULATOR> calculator;
+    sta_get_db_mgr()->get_timer_engine()->make_slack_calculator(calculator);
+    calculator->set_analysis_types(STA_SETUP, sta_get_corners(), false);
+    tdb_for_each(tdb_get_current_store()->get_edges(),
+                 [&](const TDB_EDGE& edge) { calculator->iterate_over_node_or_edge_slacks(counter, edge); });
+    return counter.m_count;
+}
+
+void time_sort(benchmark::State& state)
+{
+    std::mt19937 random;
+    std::vector<std::uint32_t> numbers(g_num_edges);
+    g_figures["sort"] = median_of_iterations(state, [&] {
+        std::ranges::generate(numbers, [&] { return static_cast<std::uint32_t>(random()); });
+        return seconds_of([&] { std::sort(numbers.begin(), numbers.end()); });
+    });
+    g_figures["sort per edge"] = g_figures["sort"] / g_num_edges;
+}
+
+struct CALL_CASE {
+    std::string m_name;
+    SHAPE m_shape = SHAPE::ROUTED;
+    double m_size = 1;
+    VEL_NETLIST_MODE m_mode = VEL_NETLIST_MODE::SPEED;
+    int m_threads = THREADS;
+};
+
+void time_warm_calls(benchmark::State& state, const CALL_CASE& call)
+{
+    zcu_constrain_from_text(generate_design(call.m_shape, static_cast<int>(call.m_size * g_num_edges)));
+    PUT_PROCESSOR_MANAGER::initialize(call.m_threads, call.m_threads);
+    put_run_on_processors([&] {
+        const CALLER caller(call.m_mode);
+        caller.time_a_call();
+        const double seconds = median_of_iterations(state, [&] { return caller.time_a_call(); });
+        state.counters["ns_per_edge"] = 1e9 * (g_figures[call.m_name + " per edge"] = seconds / count_edges());
+        state.counters["ns_per_slack"] =
+            1e9 * (g_figures[call.m_name + " per slack"] = seconds / count_reported_slacks());
+    });
+}
+
+// Returns the process's peak memory in bytes.
+double run_vel_run(const std::string& netlist_path, const std::string& constraints_path)
+{
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    const std::array<const char*, 4> words{VEL_RUN_PATH, netlist_path.c_str(), constraints_path.c_str()};
+
+    pid_t child = 0;
+    int status = -1;
+    rusage usage{};
+    if (posix_spawn(&child, words[0], &actions, nullptr, const_cast<char* const*>(words.data()), environ) == 0) {
+        wait4(child, &status, 0, &usage);
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    if (status != 0) {
+        throw std::runtime_error("vel_run failed");
+    }
+    return 1024.0 * static_cast<double>(usage.ru_maxrss);
+}
+
+// A child's peak memory starts at its parent's, so this must run while this process is still small.
+void time_whole_process(benchmark::State& state)
+{
+    const std::string stem = std::filesystem::temp_directory_path() / ("vel_bench_" + std::to_string(getpid()));
+    std::ofstream(stem + ".sdc") << generate_design(SHAPE::ROUTED, g_num_edges);
+    tdb_xml_write(tdb_get_current_store(), (stem + ".xml").c_str(), false, {});
+
+    double& peak_bytes = g_figures["peak bytes per edge"];
+    const auto run = [&] { peak_bytes = run_vel_run(stem + ".xml", stem + ".sdc") / count_edges(); };
+    g_figures["process per edge"] = median_of_iterations(state, [&] { return seconds_of(run); }) / count_edges();
+    std::filesystem::remove(stem + ".xml");
+    std::filesystem::remove(stem + ".sdc");
+}
+
+// What the process has in memory, once its allocator has let go of what is free.
+double get_resident_megabytes()
+{
+    malloc_trim(0);
+    double pages = 0;
+    std::ifstream("/proc/self/statm") >> pages >> pages;
+    return pages * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1e6;
+}
+
+void watch_memory_over_many_calls(benchmark::State& state)
+{
+    zcu_constrain_from_text(generate_design(SHAPE::ROUTED, g_num_edges / 10));
+    PUT_PROCESSOR_MANAGER::initialize(THREADS, THREADS);
+    const double before = get_resident_megabytes();
+    {
+        const CALLER caller(VEL_NETLIST_MODE::SPEED);
+        for (int call = 0; call < 10; ++call) {
+            caller.time_a_call();
+        }
+        g_figures["megabytes at first"] = get_resident_megabytes() - before;
+        median_of_iterations(state, [&] { return caller.time_a_call(); });
+        g_figures["megabytes at last"] = get_resident_megabytes() - before;
+    }
+    g_figures["megabytes afterwards"] = get_resident_megabytes() - before;
+}
+
+template <class... FUNCTION_AND_ARGUMENTS>
+void add_benchmark(const std::string& name, int iterations, const FUNCTION_AND_ARGUMENTS&... function_and_arguments)
+{
+    benchmark::RegisterBenchmark(name.c_str(), function_and_arguments...)
+        ->Iterations(iterations)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+}
+
+void add_benchmarks()
+{
+    add_benchmark("sort", 9, time_sort);
+    add_benchmark("process", 3, time_whole_process);
+    add_benchmark("memory", 1000, watch_memory_over_many_calls);
+    for (const CALL_CASE& call : std::initializer_list<CALL_CASE>{
+             {.m_name = "routed"},
+             {.m_name = "one_thread", .m_threads = 1},
+             {.m_name = "space_mode", .m_mode = VEL_NETLIST_MODE::SPACE},
+             {.m_name = "many_subdomains", .m_shape = SHAPE::MANY_SUBDOMAINS},
+             {.m_name = "many_groups", .m_shape = SHAPE::MANY_GROUPS},
+             {.m_name = "many_per_edge", .m_shape = SHAPE::MANY_PER_EDGE},
+             {.m_name = "hub", .m_shape = SHAPE::HUB, .m_size = 0.4},
+             {.m_name = "ten_times_larger", .m_size = 10},
+         }) {
+        add_benchmark(call.m_name, 21, time_warm_calls, call);
+    }
+}
+
+// Leaves out a row whose benchmarks did not run.
+void print_row(const char* what, const char* target, const std::string& figure, const std::string& unit = "one")
+{
+    if (g_figures.contains(figure) && g_figures.contains(unit)) {
+        std::printf("| %s | %s | %.2f |\n", what, target, g_figures[figure] / g_figures[unit]);
+    }
+}
+
+void print_table()
+{
+    g_figures["one"] = 1;
+    std::printf("\n| what | target | measured |\n|---|---|---|\n");
+    print_row("a call on 8 threads, speed mode, in sorts", "at most 0.45", "routed per edge", "sort per edge");
+    print_row("1 thread against 8", "at least 5", "one_thread per edge", "routed per edge");
+    print_row("space mode against speed mode", "at most 2", "space_mode per edge", "routed per edge");
+    print_row("time per edge at ten times the size", "at most 1.3", "ten_times_larger per edge", "routed per edge");
+    print_row("time per slack, 5,000 subdomains", "at most 3", "many_subdomains per slack", "routed per slack");
+    print_row("time per slack, 50,000 relaxation groups", "at most 3", "many_groups per slack", "routed per slack");
+    print_row("time per slack, 16 subdomains on every edge", "at most 3", "many_per_edge per slack",
+              "routed per slack");
+    print_row("time per slack, 100,000 fanins and fanouts", "at most 3", "hub per slack", "routed per slack");
+    print_row("peak memory of `vel_run`, bytes per edge", "at most 450", "peak bytes per edge");
+    print_row("`vel_run` from start to finish, in sorts", "at most 60", "process per edge", "sort per edge");
+    print_row("MB held after 10 calls on a tenth of the design", "", "megabytes at first");
+    print_row("after 1,000 more", "the same", "megabytes at last");
+    print_row("after the last keep-alive has gone", "given back", "megabytes afterwards");
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (argc == 2) {
+        g_num_edges = std::atoi(argv[1]);
+    }
+    if (argc > 2 || g_num_edges < 100) {
+        std::fprintf(stderr, "usage: vel_bench [EDGES, at least 100] [--benchmark_...]\n");
+        return 2;
+    }
+    add_benchmarks();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    print_table();
+    return 0;
+}
