@@ -23,7 +23,7 @@ VEL_API void deallocate(void* block, std::size_t bytes) noexcept;
 // Gives the blocks that no table uses back to the system.
 void release_idle_blocks() noexcept;
 
-// Faults in, on all threads, memory that has to come from the process's allocator.
+// Faults in, on all threads, memory that has to come from the process's allocator. Its contents are lost.
 void prefault(void* memory, std::size_t bytes);
 
 } // namespace VEL_TABLE_MEMORY
@@ -70,6 +70,6 @@ VEL_ID_VEC<ID, T> vel_make_large_vec(ID count)
     std::vector<T> elements;
     elements.reserve(count.value());
     VEL_TABLE_MEMORY::prefault(elements.data(), count.value() * sizeof(T));
-    elements.resize(count.value(), T());
+    elements.resize(count.value());
     return VEL_ID_VEC<ID, T>(std::move(elements));
 }

@@ -51,6 +51,15 @@ auto vel_edges_on(const VEL_NETLIST<MODE>& netlist, VEL_NODE_ID node)
 template <VEL_SIDE SIDE, VEL_NETLIST_MODE MODE>
 using VEL_EDGES_ON = decltype(vel_edges_on<SIDE>(std::declval<const VEL_NETLIST<MODE>&>(), VEL_NODE_ID()));
 
+template <class EDGES>
+bool vel_has_several(EDGES edges)
+{
+    if (edges != edges.end()) {
+        ++edges;
+    }
+    return edges != edges.end();
+}
+
 // The node that such an edge leads to.
 template <VEL_SIDE SIDE, VEL_NETLIST_MODE MODE>
 VEL_NODE_ID vel_far_node(const VEL_NETLIST<MODE>& netlist, VEL_EDGE_ID edge)

@@ -21,9 +21,20 @@ inline constexpr std::size_t VEL_LIGHT_GRAIN = 1024;
 // A place in a plain sequence, for loops over something that has no id of its own.
 using VEL_POSITION = VEL_STRONG_ID<struct VEL_POSITION_TAG, unsigned int>;
 
+// The innermost loop. A per-item rule is written as small functions that each cost less than a call, and is compiled
+// here as one; what is rare or large in it is marked noinline.
+template <class ID, class BODY>
+[[gnu::flatten]] void vel_for_each(const VEL_ID_RANGE<ID>& ids, const BODY& body)
+{
+    for (const ID id : ids) {
+        body(id);
+    }
+}
+
 // Calls `body` with pieces that together make up the range.
 template <class ID, class BODY, class PARTITIONER = tbb::auto_partitioner>
-void vel_parallel_for_pieces(const VEL_ID_RANGE<ID>& range, const BODY& body, const PARTITIONER& partitioner = {})
+[[gnu::noinline]] void vel_parallel_for_pieces(const VEL_ID_RANGE<ID>& range, const BODY& body,
+                                               const PARTITIONER& partitioner = {})
 {
     if (range.is_divisible()) {
         tbb::task_group_context context(tbb::task_group_context::isolated);
@@ -37,18 +48,18 @@ void vel_parallel_for_pieces(const VEL_ID_RANGE<ID>& range, const BODY& body, co
 template <class TAG, class INT, class BODY>
 void vel_parallel_for(VEL_STRONG_ID<TAG, INT> count, const BODY& body, std::size_t grain = VEL_LIGHT_GRAIN)
 {
-    vel_parallel_for_pieces(vel_ids_below(count, grain), [&](const auto& piece) {
-        for (const auto id : piece) {
-            body(id);
-        }
-    });
+    vel_parallel_for_pieces(vel_ids_below(count, grain), [&](const auto& piece) { vel_for_each(piece, body); });
 }
 
 // The same for items that are each worth a task.
 template <class ID, class BODY>
 void vel_parallel_for_tasks(ID count, const BODY& body)
 {
-    vel_parallel_for(count, body, 1);
+    vel_parallel_for_pieces(vel_ids_below(count), [&](const VEL_ID_RANGE<ID>& piece) {
+        for (const ID id : piece) {
+            body(id);
+        }
+    });
 }
 
 // Calls `body(id, local)`, where `local` is the running thread's element of `per_thread`. It is looked up once for each
@@ -58,9 +69,7 @@ void vel_parallel_for_with(tbb::enumerable_thread_specific<LOCAL>& per_thread, I
 {
     vel_parallel_for_pieces(vel_ids_below(count, VEL_LIGHT_GRAIN), [&](const VEL_ID_RANGE<ID>& piece) {
         LOCAL& local = per_thread.local();
-        for (const ID id : piece) {
-            body(id, local);
-        }
+        vel_for_each(piece, [&](ID id) { body(id, local); });
     });
 }
 
@@ -77,12 +86,10 @@ void vel_parallel_invoke(const TASKS&... tasks)
 // each piece is folded from `identity`, and neighbours are joined. That shape depends on the count alone, so the result
 // is the same on any number of threads even for a `join` that is not associative. Cookies depend on the exact shape.
 template <class ID, class T, class VALUE_OF, class JOIN>
-T vel_parallel_reduce(ID count, const T& identity, const VALUE_OF& value_of, const JOIN& join)
+[[gnu::noinline]] T vel_parallel_reduce(ID count, const T& identity, const VALUE_OF& value_of, const JOIN& join)
 {
     const auto fold = [&](const VEL_ID_RANGE<ID>& piece, T sum) {
-        for (const ID id : piece) {
-            sum = join(sum, value_of(id));
-        }
+        vel_for_each(piece, [&](ID id) { sum = join(sum, value_of(id)); });
         return sum;
     };
     const VEL_ID_RANGE<ID> range = vel_ids_below(count, VEL_LIGHT_GRAIN);
@@ -95,7 +102,7 @@ T vel_parallel_reduce(ID count, const T& identity, const VALUE_OF& value_of, con
 
 // Sequential below 500 elements. Not stable, so elements that compare equal must be alike.
 template <class CONTAINER, class COMPARE = std::less<>>
-void vel_parallel_sort(CONTAINER& container, const COMPARE& compare = {})
+[[gnu::noinline]] void vel_parallel_sort(CONTAINER& container, const COMPARE& compare = {})
 {
     constexpr std::size_t PARALLEL_FROM = 500;
     if (std::size(container) < PARALLEL_FROM) {

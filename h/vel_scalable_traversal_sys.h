@@ -95,12 +95,12 @@ void vel_traverse_levels(const VEL_NETLIST<MODE>& netlist, const VEL_NETLIST_PAR
     const VEL_NETLIST_PARTITIONS& partitions = both_partitions.on(SIDE);
     const auto walk_subtrees = [&](const VEL_ID_RANGE<VEL_SUBTREE_ID>& subtrees) {
         VEL_SCALABLE_TRAVERSAL<SIDE, MODE, VISITOR> traversal(netlist, partitions, visitor);
-        for (const VEL_SUBTREE_ID subtree : subtrees) {
+        vel_for_each(subtrees, [&](VEL_SUBTREE_ID subtree) {
             const VEL_NODE_ID root = partitions.m_subtree_vec[subtree].m_root;
             if (visitor.accept_root(root)) {
                 traversal.run(root);
             }
-        }
+        });
     };
     for (const VEL_SUBTREE_RANGE& level : partitions.m_subtree_ranges) {
         vel_parallel_for_pieces(VEL_ID_RANGE(level.m_ibegin, level.m_iend, GRAIN), walk_subtrees);

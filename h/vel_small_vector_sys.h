@@ -48,8 +48,11 @@ ENTRY* vel_lower_bound(std::span<ENTRY> entries, const KEY& key, COMPARE less = 
 template <class ENTRY, class KEY>
 ENTRY* vel_find(std::span<ENTRY> entries, const KEY& key)
 {
-    ENTRY* found = vel_lower_bound(entries, key);
-    return found != entries.data() + entries.size() && found->key() == key ? found : nullptr;
+    ENTRY* found = entries.data();
+    if (entries.size() > 1) [[unlikely]] {
+        found = vel_lower_bound(entries.first(entries.size() - 1), key);
+    }
+    return !entries.empty() && found->key() == key ? found : nullptr;
 }
 
 namespace VEL_SMALL_INTERNAL {
@@ -171,12 +174,13 @@ public:
     }
 
     // Returns the new entry's position.
-    ENTRY* insert(const ENTRY* position, ENTRY entry)
+    [[gnu::noinline]] ENTRY* insert(const ENTRY* position, ENTRY entry)
     {
         const auto index = static_cast<std::size_t>(position - begin());
         const auto count = static_cast<std::size_t>(size_byte());
-        if (count >= N) [[unlikely]] {
-            return insert_on_heap(index, entry);
+        if (count >= N) {
+            std::vector<ENTRY>& vector = on_heap(N + 1);
+            return &*vector.insert(vector.begin() + static_cast<std::ptrdiff_t>(index), entry);
         }
         for (std::size_t i = count; i > index; --i) {
             slot()[i] = slot()[i - 1];
@@ -186,7 +190,14 @@ public:
         return slot() + index;
     }
 
-    ENTRY* push_back(const ENTRY& entry) { return insert(end(), entry); }
+    ENTRY* push_back(const ENTRY& entry)
+    {
+        if (!is_unused()) [[unlikely]] {
+            return insert(end(), entry);
+        }
+        size_byte() = SIZE_BYTE{1};
+        return new (slot()) ENTRY(entry);
+    }
 
     void reserve(std::size_t capacity)
     {
@@ -215,10 +226,14 @@ public:
     // Drops the entries and the heap vector.
     void release() { VEL_SMALL_INTERNAL::release(slot(), size_byte()); }
 
+protected:
+    // Empty, and without a heap vector: the state in which nearly every insertion finds an element.
+    bool is_unused() const { return size_byte() == SIZE_BYTE::EMPTY; }
+
 private:
     std::vector<ENTRY>& heap() { return *VEL_SMALL_INTERNAL::load_heap(slot()); }
 
-    std::vector<ENTRY>& on_heap(std::size_t first_capacity)
+    [[gnu::noinline]] std::vector<ENTRY>& on_heap(std::size_t first_capacity)
     {
         if (!is_on_heap()) {
             auto moved = std::make_unique<std::vector<ENTRY>>();
@@ -228,12 +243,6 @@ private:
             size_byte() = SIZE_BYTE::ON_HEAP;
         }
         return heap();
-    }
-
-    [[gnu::noinline]] ENTRY* insert_on_heap(std::size_t index, ENTRY entry)
-    {
-        std::vector<ENTRY>& vector = on_heap(N + 1);
-        return &*vector.insert(vector.begin() + static_cast<std::ptrdiff_t>(index), entry);
     }
 };
 
@@ -250,20 +259,22 @@ public:
     // The entry with that key, and whether it is the one given.
     std::pair<ENTRY*, bool> find_or_insert(const ENTRY& entry)
     {
-        ENTRY* position = vel_lower_bound(this->entries(), entry.key(), COMPARE());
-        if (position != this->end() && position->key() == entry.key()) {
-            return {position, false};
+        if (this->is_unused()) {
+            return {this->push_back(entry), true};
         }
-        return {this->insert(position, entry), true};
+        if (ENTRY* first = this->begin(); !this->empty() && first->key() == entry.key()) {
+            return {first, false};
+        }
+        return search_or_insert(entry);
     }
 
     // Skips the search if the entry belongs right before `hint`.
-    ENTRY* insert_with_hint(const ENTRY* hint, const ENTRY& entry)
+    ENTRY* insert_with_hint(const ENTRY* hint, ENTRY entry)
     {
         const COMPARE less;
         const bool is_good_hint = (hint == this->begin() || less(hint[-1].key(), entry.key())) &&
                                   (hint == this->end() || less(entry.key(), hint->key()));
-        return is_good_hint ? this->insert(hint, entry) : find_or_insert(entry).first;
+        return is_good_hint ? this->insert(hint, entry) : search_or_insert(entry).first;
     }
 
     ENTRY* insert_sorted(const ENTRY* hint, const KEY& key, const VALUE& value)
@@ -272,7 +283,10 @@ public:
     }
 
     // For entries that come in ascending order.
-    ENTRY* append(const ENTRY& entry) { return insert_with_hint(this->end(), entry); }
+    ENTRY* append(const ENTRY& entry)
+    {
+        return KOVREL_LIKELY(this->is_unused()) ? this->push_back(entry) : insert_with_hint(this->end(), entry);
+    }
 
     // Takes in the sorted `others`, each as `adapt` makes it, in time linear in both sizes. Where both have a key, the
     // value becomes `combine(own, other)`.
@@ -304,6 +318,16 @@ public:
             std::inplace_merge(this->begin(), this->begin() + own_count, this->end(),
                                [](const ENTRY& a, const ENTRY& b) { return COMPARE()(a.key(), b.key()); });
         }
+    }
+
+private:
+    [[gnu::noinline]] std::pair<ENTRY*, bool> search_or_insert(ENTRY entry)
+    {
+        ENTRY* position = vel_lower_bound(this->entries(), entry.key(), COMPARE());
+        if (position != this->end() && position->key() == entry.key()) {
+            return {position, false};
+        }
+        return {this->insert(position, entry), true};
     }
 };
 
@@ -359,6 +383,13 @@ public:
     {
         const std::size_t idx = checked(index);
         return {m_slots + idx * N, m_size_bytes + idx};
+    }
+
+    // Starts fetching an element that is about to be used.
+    void prefetch(INDEX index) const
+    {
+        __builtin_prefetch(m_slots + index.value() * N);
+        __builtin_prefetch(m_size_bytes + index.value());
     }
 
 private:

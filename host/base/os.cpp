@@ -38,4 +38,11 @@ std::filesystem::path fio_get_unc_full_path(const char* path)
     return folder / full;
 }
 
-MEM_INITIALIZER::MEM_INITIALIZER(const char* /*module*/) noexcept {}
+// The host frees each result before it asks for the next. Left to itself the allocator would hand those pages back to
+// the system every time, and the next call would fault them in again.
+MEM_INITIALIZER::MEM_INITIALIZER(const char* /*module*/) noexcept
+{
+    constexpr int MEGABYTE = 1 << 20;
+    mallopt(M_MMAP_THRESHOLD, 16 * MEGABYTE);
+    mallopt(M_TRIM_THRESHOLD, 128 * MEGABYTE);
+}

@@ -5,6 +5,7 @@
 #include <sanitizer/asan_interface.h>
 #include <sys/mman.h>
 
+#include <bit>
 #include <cstdint>
 #include <mutex>
 #include <new>
@@ -119,17 +120,15 @@ void VEL_TABLE_MEMORY::release_idle_blocks() noexcept
     g_idle_blocks.unmap_all();
 }
 
-// All of this is advice: where the kernel declines it, the pages are faulted in when they are first written.
+// The pages are written to, because merely mapping them leaves a second fault to the first write under a hypervisor.
 void VEL_TABLE_MEMORY::prefault(void* memory, std::size_t bytes)
 {
-    constexpr std::size_t PAGES_PER_TASK = 128;
+    constexpr std::size_t PAGES_PER_TASK = 64;
     if (bytes < HUGE_PAGE_BYTES || !std::align(PAGE_BYTES, PAGE_BYTES, memory, bytes)) {
         return;
     }
     const std::size_t pages = bytes / PAGE_BYTES;
     madvise(memory, pages * PAGE_BYTES, MADV_HUGEPAGE);
-    vel_parallel_for_pieces(vel_ids_below(VEL_POSITION::narrow(pages), PAGES_PER_TASK), [&](const auto& piece) {
-        madvise(static_cast<std::byte*>(memory) + (*piece.begin()).value() * PAGE_BYTES, piece.size() * PAGE_BYTES,
-                MADV_POPULATE_WRITE);
-    });
+    const auto touch = [&](VEL_POSITION page) { static_cast<volatile char*>(memory)[page.value() * PAGE_BYTES] = 0; };
+    vel_parallel_for(VEL_POSITION::narrow(pages), touch, PAGES_PER_TASK);
 }

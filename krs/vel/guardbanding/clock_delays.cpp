@@ -51,10 +51,13 @@ VEL_NODE_CLOCK_DELAY_CACHE::VEL_NODE_CLOCK_DELAY_CACHE(const VEL_NETLIST<MODE>& 
     m_max_clock_arrival = ARRIVALS(netlist.get_num_nodes());
     m_min_clock_arrival = ARRIVALS(netlist.get_num_nodes());
 
-    vel_parallel_for(netlist.get_num_nodes(), [&](VEL_NODE_ID node) {
-        const TDB_NODE* tdb_node = netlist.get_tdb_node(node);
-        if (tdb_node_has_any(tdb_node, TDB_END_POINT_FLAGS) ||
-            (tdb_node && clock_interface.has_a_clock_thread_safe(tdb_node, nullptr))) {
+    // In the order of the host's ids, in which its records and its analyser's tables lie in memory.
+    const TDB_NETLIST& tdb_netlist = netlist.get_tdb_netlist();
+    vel_parallel_for(VEL_POSITION::narrow(tdb_netlist.get_nodes().m_count), [&](VEL_POSITION id) {
+        const TDB_NODE* tdb_node = tdb_get_node_record(tdb_netlist, static_cast<int>(id.value()));
+        const VEL_NODE_ID node = tdb_node ? netlist.get_node_id(tdb_node->m_id) : VEL_NODE_ID();
+        if (node.is_valid() && (tdb_node_has_any(tdb_node, TDB_END_POINT_FLAGS) ||
+                                clock_interface.has_a_clock_thread_safe(tdb_node, nullptr))) {
             sta_iterate_over_clock_arrival_times(tdb_node, MY_CALLBACK(node, *this));
         }
     });

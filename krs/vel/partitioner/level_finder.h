@@ -52,11 +52,7 @@ private:
     template <VEL_SIDE ANY_SIDE>
     bool has_several_edges(VEL_NODE_ID node) const
     {
-        auto edges = vel_edges_on<ANY_SIDE>(m_netlist, node);
-        if (edges != edges.end()) {
-            ++edges;
-        }
-        return edges != edges.end();
+        return vel_has_several(vel_edges_on<ANY_SIDE>(m_netlist, node));
     }
 
     // Where paths merge or fork, and right after a fork. The walk came by an edge, so there is one behind the node.

@@ -84,18 +84,16 @@ public:
           m_thread_subdomain_table(&collector.m_thread_subdomain_tables.local())
     {}
 
-    void collect_edge(VEL_EDGE_ID edge, const STA_SLACK_CALCULATOR& slack_calculator)
+    void collect_edge(const TDB_EDGE* tdb_edge, const STA_SLACK_CALCULATOR& slack_calculator)
     {
-        m_tdb_edge_id = edge;
-        VEL_CHECK(m_tdb_edge_id.is_valid());
-        if (m_netlist->has_edge(edge)) {
-            m_tdb_edge = m_netlist->get_tdb_edge(edge);
-            VEL_CHECK_MSG(m_tdb_edge, "tdb_edge");
-            slack_calculator.iterate_over_node_or_edge_slacks(*this, *m_tdb_edge);
+        m_tdb_edge = tdb_edge;
+        m_tdb_edge_id = vel_find_edge(*m_netlist, tdb_edge);
+        if (m_tdb_edge_id.is_valid()) {
+            slack_calculator.iterate_over_node_or_edge_slacks(*this, *tdb_edge);
         }
     }
 
-    void on_slack(const HELPER& helper) override
+    [[gnu::flatten]] void on_slack(const HELPER& helper) override
     {
         VEL_CHECK_MSG(m_tdb_edge_id.is_valid(), "iedge.is_valid()");
         const STA_SAFE_TIME slack = helper.compute_slack(TDB_DELAY_EDGE::WORST);
@@ -114,12 +112,12 @@ public:
 private:
     // A template over the kind of key, so that the tests of the kind are compiled out.
     template <class KIND>
-    [[gnu::flatten]] void record(const KIND& key, STA_SAFE_TIME slack, const HELPER& helper)
+    void record(const KIND& key, STA_SAFE_TIME slack, const HELPER& helper)
     {
         m_collector->add_raw_entry(m_tdb_edge_id, {key, slack, helper.m_helper_time});
 
         VEL_SUBDOMAIN_METADATA metadata = make_io_metadata(helper, *m_tdb_edge);
-        if (m_netlist->is_keeper_node(m_netlist->get_dst_node(m_tdb_edge_id))) {
+        if (m_netlist->is_keeper_node(m_netlist->get_node_id(m_tdb_edge->m_dst_node_id))) {
             metadata.m_min_crpr_credit_across_all_transfers = helper.get_crpr_credit();
         }
         (*m_thread_subdomain_table)[key].merge(metadata);
@@ -143,12 +141,13 @@ std::unique_ptr<VEL_TIMING_RESULTS_COLLECTOR> vel_receive_sta_results(const VEL_
     const VEL_EDGE_ID num_edges = netlist.get_num_edges();
     auto collector = std::make_unique<VEL_TIMING_RESULTS_COLLECTOR>(lpsp, accept_max_skew_slacks, num_edges);
 
-    // A small grain, since there is no telling what an edge costs the host.
-    constexpr std::size_t GRAIN = 64;
-    vel_parallel_for_pieces(vel_ids_below(num_edges, GRAIN), [&](const VEL_ID_RANGE<VEL_EDGE_ID>& edges) {
+    // In the order of the host's ids, in which its records and its analyser's tables lie in memory.
+    const TDB_NETLIST& tdb_netlist = netlist.get_tdb_netlist();
+    const auto host_ids = vel_ids_below(VEL_POSITION::narrow(tdb_netlist.get_edges().m_count), VEL_LIGHT_GRAIN);
+    vel_parallel_for_pieces(host_ids, [&](const VEL_ID_RANGE<VEL_POSITION>& piece) {
         VEL_SLACK_CALCULATOR_CALLBACK_INTERFACE<MODE> callback(netlist, *collector);
-        for (const VEL_EDGE_ID edge : edges) {
-            callback.collect_edge(edge, slack_calculator);
+        for (const VEL_POSITION id : piece) {
+            callback.collect_edge(tdb_get_edge_record(tdb_netlist, static_cast<int>(id.value())), slack_calculator);
         }
     });
 
