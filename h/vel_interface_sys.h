@@ -55,7 +55,7 @@ struct FLOW_OPTIONS {
 };
 
 struct FLOW_RESULT {
-    // Both point into the cached netlist, and hold as long as a keep-alive does.
+    // Both point into the cached netlist, and hold until that is rebuilt or the last keep-alive goes.
     const VEL_NETLIST_VARIANT* netlist = nullptr;
     const VEL_ATOMIC_BITSET<VEL_EDGE_ID>* clock_network_edges = nullptr;
 

@@ -24,7 +24,7 @@ VEL_API void deallocate(void* block, std::size_t bytes) noexcept;
 void release_idle_blocks() noexcept;
 
 // Faults in, on all threads, memory that has to come from the process's allocator. Its contents are lost.
-void prefault(void* memory, std::size_t bytes);
+VEL_API void prefault(void* memory, std::size_t bytes);
 
 } // namespace VEL_TABLE_MEMORY
 

@@ -76,6 +76,9 @@ public:
     VEL_NODE_ID get_src_node(VEL_EDGE_ID edge) const { return get_node_id(get_present_edge(edge).m_src_node_id); }
     VEL_NODE_ID get_dst_node(VEL_EDGE_ID edge) const { return get_node_id(get_present_edge(edge).m_dst_node_id); }
 
+    // Finding the edge on a list has fetched its record.
+    static void prefetch_edge(VEL_EDGE_ID) {}
+
     bool is_keeper_node(VEL_NODE_ID node) const { return tdb_node_has_any(get_tdb_node(node), TDB_KEEPER_FLAGS); }
 
     FANIN_EDGES get_fanin_edges(VEL_NODE_ID node) const

@@ -105,6 +105,8 @@ public:
     VEL_NODE_ID get_src_node(VEL_EDGE_ID edge) const { return m_adjacency_list.m_edge_src_dst[edge].first; }
     VEL_NODE_ID get_dst_node(VEL_EDGE_ID edge) const { return m_adjacency_list.m_edge_src_dst[edge].second; }
 
+    void prefetch_edge(VEL_EDGE_ID edge) const { __builtin_prefetch(&m_adjacency_list.m_edge_src_dst[edge]); }
+
     bool is_keeper_node(VEL_NODE_ID node) const { return m_edge_types.is_keeper_node(node); }
 
     VEL_EDGE_CHAIN get_fanin_edges(VEL_NODE_ID node) const

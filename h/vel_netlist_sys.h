@@ -4,9 +4,11 @@
 //   get_num_nodes, get_num_edges       the first id beyond the last
 //   get_tdb_node, get_tdb_edge         the host's record, or null for a hole in the ids
 //   get_node_id, get_edge_id           from a host id; invalid for what the speed numbering left out
-//   has_edge                           false for an id from get_edge_id or below the count that is no edge with two
-//   ends get_src_node, get_dst_node         the ends of an edge is_keeper_node get_fanin_edges, get_fanout_edges  in
-//   the host's order, without the edges that the host has switched off
+//   has_edge                           whether an id stands for an edge with two ends
+//   get_src_node, get_dst_node         the ends of an edge
+//   prefetch_edge                      a hint that they will be asked for soon
+//   is_keeper_node                     whether paths start and end at the node
+//   get_fanin_edges, get_fanout_edges  in the host's order, without the edges that the host has switched off
 //
 // A netlist never changes once it is built, and any number of threads may read it.
 #pragma once

@@ -31,6 +31,16 @@ template <class ID, class BODY>
     }
 }
 
+// The same for a running value, which it keeps in registers.
+template <class ID, class T, class VALUE_OF, class JOIN>
+[[gnu::flatten]] T vel_fold(const VEL_ID_RANGE<ID>& ids, T sum, const VALUE_OF& value_of, const JOIN& join)
+{
+    for (const ID id : ids) {
+        sum = join(sum, value_of(id));
+    }
+    return sum;
+}
+
 // Calls `body` with pieces that together make up the range.
 template <class ID, class BODY, class PARTITIONER = tbb::auto_partitioner>
 [[gnu::noinline]] void vel_parallel_for_pieces(const VEL_ID_RANGE<ID>& range, const BODY& body,
@@ -88,10 +98,7 @@ void vel_parallel_invoke(const TASKS&... tasks)
 template <class ID, class T, class VALUE_OF, class JOIN>
 [[gnu::noinline]] T vel_parallel_reduce(ID count, const T& identity, const VALUE_OF& value_of, const JOIN& join)
 {
-    const auto fold = [&](const VEL_ID_RANGE<ID>& piece, T sum) {
-        vel_for_each(piece, [&](ID id) { sum = join(sum, value_of(id)); });
-        return sum;
-    };
+    const auto fold = [&](const VEL_ID_RANGE<ID>& piece, const T& sum) { return vel_fold(piece, sum, value_of, join); };
     const VEL_ID_RANGE<ID> range = vel_ids_below(count, VEL_LIGHT_GRAIN);
     if (!range.is_divisible()) {
         return fold(range, identity);

@@ -30,12 +30,21 @@ struct VEL_SUBTREE_RANGE {
     VEL_SUBTREE_ID m_iend;
 };
 
+// The order in which a traversal takes the subtrees. One level is spread thinly over the whole netlist, so going level
+// by level would pull every table through the caches dozens of times. Instead a batch holds roots with nearby ids, by
+// ascending level, for one thread to work through. A wave is a set of batches that depend only on earlier waves. There
+// are never more waves than levels, and usually two or three hold nearly everything.
+using VEL_ROOT_BATCH = std::vector<VEL_NODE_ID>;
+using VEL_TRAVERSAL_WAVE = std::vector<VEL_ROOT_BATCH>;
+using VEL_TRAVERSAL_SCHEDULE = std::vector<VEL_TRAVERSAL_WAVE>;
+
 // Every keeper is a root, and so is every node that a keeper reaches where paths fork or merge. A node that is no root
 // therefore has at most one edge on each side, and lies in one subtree only.
 struct VEL_NETLIST_PARTITIONS {
     VEL_ATOMIC_BITSET<VEL_NODE_ID> m_root_bitset;
     VEL_SUBTREE_VEC m_subtree_vec; // Sorted.
     std::vector<VEL_SUBTREE_RANGE> m_subtree_ranges;
+    VEL_TRAVERSAL_SCHEDULE m_schedule;
 };
 
 // A partition is named after the side that its subtrees grow on.

@@ -1,5 +1,6 @@
-// Propagates per-node values across the netlist, in parallel and without locks: level by level over a partition, and
-// within each subtree depth-first. The traversal owns the order and the threading, and a visitor the rule.
+// Propagates per-node values across the netlist, in parallel and without locks: over the subtrees of a partition,
+// lower levels before those that depend on them, and within each subtree depth-first. The traversal owns the order and
+// the threading, and a visitor the rule.
 //
 // A visitor has these operations, all const, which many threads call at once:
 //
@@ -7,6 +8,7 @@
 //   follow_edge(edge)                  whether to cross that edge
 //   make_node_data(node)               a handle to whatever the visitor keeps for the node
 //   at_keeper(child)                   just before finish_child, if the child is a keeper
+//   prefetch(node, edge)               a hint that their data will be needed soon
 //   finish_child(parent, edge, child)  folds the child's value into the parent's; both are node data
 //
 // One thread makes all the finish_child calls of a parent, in the order of its edges, and by then the child's value is
@@ -28,6 +30,19 @@ public:
                            const VISITOR& visitor)
         : m_netlist(netlist), m_partitions(partitions), m_visitor(visitor)
     {}
+
+    [[gnu::flatten]] void run_batch(const VEL_ROOT_BATCH& roots)
+    {
+        constexpr std::size_t LOOKAHEAD = 8;
+        for (std::size_t i = 0; i < roots.size(); ++i) {
+            if (i + LOOKAHEAD < roots.size() && m_visitor.accept_root(roots[i + LOOKAHEAD])) {
+                prefetch(roots[i + LOOKAHEAD]);
+            }
+            if (m_visitor.accept_root(roots[i])) {
+                run(roots[i]);
+            }
+        }
+    }
 
     // The root is expanded even if it is a keeper. No visit marks are needed, as only roots can be reached twice.
     void run(VEL_NODE_ID root_inode)
@@ -59,6 +74,15 @@ private:
         return {edge, vel_edges_on<SIDE>(m_netlist, node), m_visitor.make_node_data(node)};
     }
 
+    // Most subtrees are a root and one edge, and waiting for their memory would take longer than walking them.
+    void prefetch(VEL_NODE_ID root) const
+    {
+        if (const auto edges = vel_edges_on<SIDE>(m_netlist, root); edges != edges.end()) {
+            m_netlist.prefetch_edge(*edges);
+            m_visitor.prefetch(root, *edges);
+        }
+    }
+
     // Most children are the roots of other subtrees, which are finished on the spot and never reach the stack.
     void take_edge(FRAME& top)
     {
@@ -86,23 +110,15 @@ private:
     boost::container::small_vector<FRAME, 16> m_parents;
 };
 
-// The end of each level's loop is the only synchronisation.
+// The end of each wave's loop is the only synchronisation.
 template <VEL_SIDE SIDE, VEL_NETLIST_MODE MODE, class VISITOR>
 void vel_traverse_levels(const VEL_NETLIST<MODE>& netlist, const VEL_NETLIST_PARTITIONS_BIDIR& both_partitions,
                          const VISITOR& visitor)
 {
-    constexpr std::size_t GRAIN = 64;
     const VEL_NETLIST_PARTITIONS& partitions = both_partitions.on(SIDE);
-    const auto walk_subtrees = [&](const VEL_ID_RANGE<VEL_SUBTREE_ID>& subtrees) {
-        VEL_SCALABLE_TRAVERSAL<SIDE, MODE, VISITOR> traversal(netlist, partitions, visitor);
-        vel_for_each(subtrees, [&](VEL_SUBTREE_ID subtree) {
-            const VEL_NODE_ID root = partitions.m_subtree_vec[subtree].m_root;
-            if (visitor.accept_root(root)) {
-                traversal.run(root);
-            }
+    for (const VEL_TRAVERSAL_WAVE& wave : partitions.m_schedule) {
+        vel_parallel_for_tasks(VEL_POSITION::narrow(wave.size()), [&](VEL_POSITION batch) {
+            VEL_SCALABLE_TRAVERSAL<SIDE, MODE, VISITOR>(netlist, partitions, visitor).run_batch(wave[batch.value()]);
         });
-    };
-    for (const VEL_SUBTREE_RANGE& level : partitions.m_subtree_ranges) {
-        vel_parallel_for_pieces(VEL_ID_RANGE(level.m_ibegin, level.m_iend, GRAIN), walk_subtrees);
     }
 }

@@ -1,7 +1,7 @@
 // Tiny sorted maps, by the million.
 //
 // An edge nearly always belongs to one subdomain and one domain, so an element here keeps its first entries in a slot
-// of its own with a size byte beside it, and moves them to a heap vector only when they outgrow the slot. A
+// of its own with a size byte beside it, and moves them to a heap block only when they outgrow the slot. A
 // VEL_SMALL_MAP_VEC keeps the slots and size bytes of all its elements in one block.
 #pragma once
 
@@ -16,7 +16,6 @@
 #include <memory>
 #include <span>
 #include <utility>
-#include <vector>
 
 // An entry is any trivially copyable record with a key(). This one serves where the value is a single field.
 template <class KEY, class VALUE>
@@ -60,13 +59,30 @@ namespace VEL_SMALL_INTERNAL {
 // The number of entries in the slot, or ON_HEAP. Not a plain byte, a store to which could alias anything.
 enum class SIZE_BYTE : std::uint8_t { EMPTY = 0, ON_HEAP = 255 };
 
+// The head of the one allocation that holds the entries which have outgrown their slot. They follow it directly.
+template <class ENTRY>
+struct alignas(std::max(alignof(ENTRY), alignof(std::uint32_t))) HEAP {
+    std::uint32_t m_size;
+    std::uint32_t m_capacity;
+
+    static HEAP* copy_of(std::span<const ENTRY> entries, std::size_t capacity)
+    {
+        const HEAP head{vel_narrow<std::uint32_t>(entries.size()), vel_narrow<std::uint32_t>(capacity)};
+        HEAP* heap = new (::operator new(sizeof(HEAP) + capacity * sizeof(ENTRY))) HEAP(head);
+        std::uninitialized_copy(entries.begin(), entries.end(), heap->entries().data());
+        return heap;
+    }
+
+    std::span<ENTRY> entries() { return {reinterpret_cast<ENTRY*>(this + 1), m_size}; }
+};
+
 // A slot of 12 bytes is not aligned for the pointer that it may hold, so the pointer is copied in and out.
 template <class ENTRY>
-std::vector<ENTRY>* load_heap(const ENTRY* slot)
+HEAP<ENTRY>* load_heap(const ENTRY* slot)
 {
     void* heap = nullptr;
     std::memcpy(&heap, slot, sizeof(heap));
-    return static_cast<std::vector<ENTRY>*>(heap);
+    return static_cast<HEAP<ENTRY>*>(heap);
 }
 
 inline void store_heap(void* slot, void* heap)
@@ -78,7 +94,7 @@ template <class ENTRY>
 std::span<ENTRY> entries_of(ENTRY* slot, SIZE_BYTE size)
 {
     if (size == SIZE_BYTE::ON_HEAP) [[unlikely]] {
-        return *load_heap(slot);
+        return load_heap(slot)->entries();
     }
     return {slot, static_cast<std::size_t>(size)};
 }
@@ -87,7 +103,7 @@ template <class ENTRY>
 void release(const ENTRY* slot, SIZE_BYTE& size) noexcept
 {
     if (std::exchange(size, SIZE_BYTE::EMPTY) == SIZE_BYTE::ON_HEAP) {
-        delete load_heap(slot);
+        ::operator delete(load_heap(slot));
     }
 }
 
@@ -177,17 +193,15 @@ public:
     [[gnu::noinline]] ENTRY* insert(const ENTRY* position, ENTRY entry)
     {
         const auto index = static_cast<std::size_t>(position - begin());
-        const auto count = static_cast<std::size_t>(size_byte());
-        if (count >= N) {
-            std::vector<ENTRY>& vector = on_heap(N + 1);
-            return &*vector.insert(vector.begin() + static_cast<std::ptrdiff_t>(index), entry);
+        const std::size_t count = size();
+        if (count == capacity()) {
+            move_to_heap(std::max(2 * count, SMALLEST_GROWN_CAPACITY));
         }
-        for (std::size_t i = count; i > index; --i) {
-            slot()[i] = slot()[i - 1];
-        }
-        slot()[index] = entry;
-        size_byte() = static_cast<SIZE_BYTE>(count + 1);
-        return slot() + index;
+        ENTRY* const first = begin();
+        std::copy_backward(first + index, first + count, first + count + 1);
+        first[index] = entry;
+        set_size(count + 1);
+        return first + index;
     }
 
     ENTRY* push_back(const ENTRY& entry)
@@ -199,50 +213,52 @@ public:
         return new (slot()) ENTRY(entry);
     }
 
-    void reserve(std::size_t capacity)
+    void reserve(std::size_t count)
     {
-        if (capacity > N) [[unlikely]] {
-            on_heap(capacity).reserve(capacity);
+        if (count > N && count > capacity()) [[unlikely]] {
+            move_to_heap(count);
         }
     }
 
     void shrink_to_fit()
     {
-        if (is_on_heap()) [[unlikely]] {
-            vel_shrink_to_fit(heap());
+        if (is_on_heap() && size() < capacity()) [[unlikely]] {
+            move_to_heap(size());
         }
     }
 
-    // Keeps the first `count` entries, and the heap vector if there is one.
-    void truncate(std::size_t count)
+    // Keeps the first `count` entries, and the heap block if there is one.
+    void truncate(std::size_t count) { set_size(count); }
+
+    // Drops the entries and the heap block.
+    void release() { VEL_SMALL_INTERNAL::release(slot(), size_byte()); }
+
+protected:
+    // Empty, and without a heap block: the state in which nearly every insertion finds an element.
+    bool is_unused() const { return size_byte() == SIZE_BYTE::EMPTY; }
+
+private:
+    using HEAP = VEL_SMALL_INTERNAL::HEAP<ENTRY>;
+    static constexpr std::size_t SMALLEST_GROWN_CAPACITY = 4;
+
+    HEAP& heap() const { return *VEL_SMALL_INTERNAL::load_heap(slot()); }
+    std::size_t capacity() const { return is_on_heap() ? heap().m_capacity : N; }
+
+    void set_size(std::size_t count)
     {
         if (is_on_heap()) [[unlikely]] {
-            heap().resize(count);
+            heap().m_size = static_cast<std::uint32_t>(count);
         } else {
             size_byte() = static_cast<SIZE_BYTE>(count);
         }
     }
 
-    // Drops the entries and the heap vector.
-    void release() { VEL_SMALL_INTERNAL::release(slot(), size_byte()); }
-
-protected:
-    // Empty, and without a heap vector: the state in which nearly every insertion finds an element.
-    bool is_unused() const { return size_byte() == SIZE_BYTE::EMPTY; }
-
-private:
-    std::vector<ENTRY>& heap() { return *VEL_SMALL_INTERNAL::load_heap(slot()); }
-
-    [[gnu::noinline]] std::vector<ENTRY>& on_heap(std::size_t first_capacity)
+    [[gnu::noinline]] void move_to_heap(std::size_t new_capacity)
     {
-        if (!is_on_heap()) {
-            auto moved = std::make_unique<std::vector<ENTRY>>();
-            moved->reserve(first_capacity);
-            moved->assign(begin(), end());
-            VEL_SMALL_INTERNAL::store_heap(slot(), moved.release());
-            size_byte() = SIZE_BYTE::ON_HEAP;
-        }
-        return heap();
+        HEAP* const moved = HEAP::copy_of(entries(), new_capacity);
+        release();
+        VEL_SMALL_INTERNAL::store_heap(slot(), moved);
+        size_byte() = SIZE_BYTE::ON_HEAP;
     }
 };
 

@@ -271,7 +271,7 @@ private:
     std::unique_ptr<ZTL_HASH_LITE_NODE_POOL> m_pool;
 };
 
-// Visits the buckets in order, and in each the newest entry first. It may not be used once its table has grown.
+// Visits the buckets in order, and each along its chain. It may not be used once its table has grown.
 template <class KEY, class VALUE, class KEY_OPS>
 class ZTL_HASH_LITE_CONST_ITERATOR {
     using TABLE = ZTL_HASH_LITE<KEY, VALUE, KEY_OPS>;

@@ -31,6 +31,7 @@ struct HASHING_VISITOR {
     static bool accept_root(VEL_NODE_ID) { return true; }
     static bool follow_edge(VEL_EDGE_ID) { return true; }
     static VEL_NODE_ID make_node_data(VEL_NODE_ID node) { return node; }
+    static void prefetch(VEL_NODE_ID, VEL_EDGE_ID) {}
     void at_keeper(VEL_NODE_ID node) const { EXPECT_TRUE(m_netlist.is_keeper_node(node)); }
 
     void finish_child(VEL_NODE_ID parent, VEL_EDGE_ID edge, VEL_NODE_ID child) const

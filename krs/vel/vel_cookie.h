@@ -44,10 +44,11 @@ inline VEL_COOKIE vel_cookie_of(STA_SAFE_TIME time)
     return vel_cookie_of(time.value());
 }
 
-// All NaNs count as one; 0 and -0 do not.
+// All NaNs count as one; 0 and -0 do not. Without a branch, as set and unset values mix unpredictably.
 inline VEL_COOKIE vel_cookie_of(VEL_FRACTION fraction)
 {
-    return {fraction.is_valid() ? std::bit_cast<std::uint32_t>(fraction) : 0xFFFFFFFF};
+    const std::uint32_t all_ones_if_nan = -static_cast<std::uint32_t>(!fraction.is_valid());
+    return {std::bit_cast<std::uint32_t>(fraction) | all_ones_if_nan};
 }
 
 template <std::ranges::random_access_range SEQUENCE>

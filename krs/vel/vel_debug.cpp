@@ -3,6 +3,7 @@
 #include "debug/hashes.h"
 
 #include <atomic>
+#include <exception>
 
 namespace {
 
@@ -66,16 +67,29 @@ void VEL_DEBUG::write_files()
     if (std::exchange(m_are_files_written, true)) {
         return;
     }
-    {
+
+    // One file's failure does not cost the others.
+    std::exception_ptr first_failure;
+    const auto attempt = [&](const auto& write) {
+        try {
+            write();
+        } catch (...) {
+            first_failure = first_failure ? first_failure : std::current_exception();
+        }
+    };
+    attempt([&] {
         VEL_PROFILE("VEL_DEBUG dtor", VEL_PHASE);
-        VEL_LOG("VEL_DEBUG dtor call count: %u", m_call_count);
-        write_subdomains_dump(make_file_name("vel_subdomains_"), m_subdomain_debug.get());
+        attempt([&] { VEL_LOG("VEL_DEBUG dtor call count: %u", m_call_count); });
+        attempt([&] { write_subdomains_dump(make_file_name("vel_subdomains_"), m_subdomain_debug.get()); });
         write_domain_hashes_dump(make_file_name("vel_domain_hashes_"), m_domain_hashes.get());
+    });
+    attempt([&] { m_criticality_debug->dump(); });
+    attempt([&] { m_slack_ratios_dump->dump(); });
+    attempt([&] { m_slacks_dump->dump(); });
+    attempt([&] { m_domain_subdomain_maps->dump(); });
+    if (first_failure) {
+        std::rethrow_exception(first_failure);
     }
-    m_criticality_debug->dump();
-    m_slack_ratios_dump->dump();
-    m_slacks_dump->dump();
-    m_domain_subdomain_maps->dump();
 }
 
 std::string VEL_DEBUG::make_file_name(const char* prefix) const

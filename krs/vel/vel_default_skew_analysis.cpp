@@ -124,6 +124,12 @@ struct SUPERVISOR {
     static VEL_NODE_ID make_node_data(VEL_NODE_ID node) { return node; }
     static void at_keeper(VEL_NODE_ID) {}
 
+    void prefetch(VEL_NODE_ID node, VEL_EDGE_ID edge) const
+    {
+        m_times.prefetch(node);
+        __builtin_prefetch(&m_rule.m_data.m_delays[edge]);
+    }
+
     void finish_child(VEL_NODE_ID parent, VEL_EDGE_ID edge, VEL_NODE_ID child) const
     {
         if (m_rule.takes_times(parent)) {

@@ -32,12 +32,13 @@ std::size_t block_bytes_for(std::size_t bytes)
     return bytes < HUGE_PAGE_BYTES ? std::bit_ceil(bytes) : round_up(bytes, HUGE_PAGE_BYTES);
 }
 
-// Recent kernels align a mapping of whole huge pages by themselves; on others its two ends get small pages.
+// Null if the system has no room. Recent kernels align a mapping of whole huge pages by themselves; on others its two
+// ends get small pages.
 void* map_block(std::size_t bytes)
 {
     void* block = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (block == MAP_FAILED) {
-        throw std::bad_alloc();
+        return nullptr;
     }
     if (bytes >= HUGE_PAGE_BYTES) {
         madvise(block, bytes, MADV_HUGEPAGE);
@@ -102,8 +103,20 @@ void* VEL_TABLE_MEMORY::allocate(std::size_t bytes)
     if (bytes < SMALLEST_BLOCK_BYTES) {
         return ::operator new(bytes);
     }
-    void* block = g_idle_blocks.take(block_bytes_for(bytes));
-    return block ? block : map_block(block_bytes_for(bytes));
+    const std::size_t block_bytes = block_bytes_for(bytes);
+    if (void* block = g_idle_blocks.take(block_bytes)) {
+        return block;
+    }
+    if (void* block = map_block(block_bytes)) {
+        return block;
+    }
+
+    // Idle blocks of other sizes may be all that is in the way.
+    release_idle_blocks();
+    if (void* block = map_block(block_bytes)) {
+        return block;
+    }
+    throw std::bad_alloc();
 }
 
 void VEL_TABLE_MEMORY::deallocate(void* block, std::size_t bytes) noexcept

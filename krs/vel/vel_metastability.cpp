@@ -124,7 +124,7 @@ public:
     }
 
     // Breadth-first, and only along edges that were lowered. That also ends the walk on a cycle without a keeper: a
-    // node's smallest slack only ever comes down to that of an edge into it, so a lap can never lower it again.
+    // node's smallest slack only ever falls, and never below the least slack that was there to begin with.
     void adjust_behind(VEL_NODE_ID chain_register)
     {
         LEVEL level;

@@ -1,6 +1,7 @@
 #include "vel_netlist_partitioner.h"
 
 #include "partitioner/level_finder.h"
+#include "partitioner/schedule.h"
 #include "partitioner/subtree_collection.h"
 #include "vel_utils.h"
 
@@ -27,7 +28,10 @@ template <VEL_SIDE SIDE, VEL_NETLIST_MODE MODE>
 VEL_NETLIST_PARTITIONS build_partitions(const VEL_NETLIST<MODE>& netlist)
 {
     VEL_PROFILE("VEL_NETLIST_PARTITIONS", VEL_PHASE);
-    return VEL_SUBTREE_TRAV_FINALIZER(perform_traversal<SIDE>(netlist)).create_subtree_collection();
+    VEL_NETLIST_PARTITIONS partitions =
+        VEL_SUBTREE_TRAV_FINALIZER(perform_traversal<SIDE>(netlist)).create_subtree_collection();
+    partitions.m_schedule = VEL_SCHEDULE_BUILDER<SIDE, MODE>(netlist, partitions).build();
+    return partitions;
 }
 
 } // namespace

@@ -7,7 +7,8 @@
 
 namespace {
 
-std::unique_ptr<VEL_NETLIST_ENV> g_cached_env;
+// At exit it outlasts a debug session that is still open, but not the memory initializer.
+[[gnu::init_priority(102)]] std::unique_ptr<VEL_NETLIST_ENV> g_cached_env;
 int g_cached_timestamp = std::numeric_limits<int>::min();
 
 enum class CACHE_STATE { USABLE, ABSENT, STALE, WRONG_MODE };

@@ -55,11 +55,12 @@ private:
         return vel_has_several(vel_edges_on<ANY_SIDE>(m_netlist, node));
     }
 
-    // Where paths merge or fork, and right after a fork. The walk came by an edge, so there is one behind the node.
+    // Where paths merge or fork, and right after a fork.
     bool is_subtree_root(VEL_NODE_ID node) const
     {
-        return has_several_edges<BEHIND>(node) || has_several_edges<SIDE>(node) ||
-               has_several_edges<SIDE>(vel_far_node<BEHIND>(m_netlist, *vel_edges_on<BEHIND>(m_netlist, node)));
+        const auto behind = vel_edges_on<BEHIND>(m_netlist, node);
+        return vel_has_several(behind) || has_several_edges<SIDE>(node) ||
+               (behind != behind.end() && has_several_edges<SIDE>(vel_far_node<BEHIND>(m_netlist, *behind)));
     }
 
     void mark_root(VEL_NODE_ID inode_root)

@@ -89,7 +89,9 @@ VEL_RELAXED_SR::VEL_RELAXED_SR(const VEL_NETLIST<MODE>& netlist, const VEL_SIMPL
     });
 
     save_slack_ratio_debug_data(netlist, *this);
-    apply_fractional_gb(inputs, merge_thread_minima(thread_minima, inputs.m_domains.num_domains()));
+    const VEL_DOMAIN_RATIOS merged = merge_thread_minima(thread_minima, inputs.m_domains.num_domains());
+    thread_minima.clear();
+    apply_fractional_gb(inputs, merged);
 }
 
 template VEL_RELAXED_SR::VEL_RELAXED_SR(const VEL_SPEED_NETLIST&, const VEL_SIMPLE_SR_COLLECTOR&,

@@ -46,7 +46,7 @@ void VEL_TIMING_RESULTS_COLLECTOR::add_net_delay_slacks(STA_SAFE_TIME required_t
 void VEL_TIMING_RESULTS_COLLECTOR::add_default_skew_slack(VEL_NODE_ID clk_target, STA_SAFE_TIME required_time,
                                                           VEL_LPSP_TYPE lpsp, VEL_EDGE_ID edge, STA_SAFE_TIME slack)
 {
-    const VEL_SUBDOMAIN_KEY key = VEL_DEFAULT_SKEW_KEY(clk_target, required_time, lpsp);
+    const VEL_DEFAULT_SKEW_KEY key(clk_target, required_time, lpsp);
     add_supplementary_subdomain(key);
     add_raw_entry(edge, {key, slack, STA_SAFE_TIME()});
 }

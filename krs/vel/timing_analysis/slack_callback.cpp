@@ -30,9 +30,9 @@ STA_SAFE_TIME get_max_skew_allowance(const HELPER& helper)
 STA_SAFE_TIME adjust_max_skew_slack(STA_SAFE_TIME slack, const HELPER& helper)
 {
     const bool is_long_path = helper.is_long_path_analysis();
-    const STA_SAFE_TIME adjustment = is_long_path
-                                         ? helper.get_max_skew_max_arrival_time()
-                                         : get_max_skew_allowance(helper) - helper.get_max_skew_max_arrival_time();
+    const STA_SAFE_TIME allowance = is_long_path ? STA_SAFE_TIME(0) : get_max_skew_allowance(helper);
+    const STA_SAFE_TIME longest = helper.get_max_skew_max_arrival_time();
+    const STA_SAFE_TIME adjustment = is_long_path ? longest : allowance - longest;
     VEL_CHECK(adjustment.is_strictly_legal());
     const STA_SAFE_TIME new_slack = slack + adjustment;
     VEL_CHECK(new_slack.is_strictly_legal());
@@ -47,11 +47,13 @@ constexpr unsigned flag_if(bool condition, unsigned flag)
 VEL_CLOCK_TRANSFER_KEY make_clock_transfer_key(const HELPER& helper)
 {
     using enum VEL_CLOCK_TRANSFER_KEY::FLAG;
-    const unsigned flags = flag_if(!helper.is_long_path_analysis(), SHORT_PATH) |
-                           flag_if(helper.is_minmax_constraint(), MINMAX) | flag_if(helper.src_is_io(), SRC_IS_IO) |
-                           flag_if(helper.dst_is_io(), DST_IS_IO) | flag_if(helper.is_async_path(), ASYNC) |
-                           flag_if(helper.is_datapath_constraint(), DATAPATH) |
-                           flag_if(helper.is_dst_clock_inverted(), DST_INVERTED);
+    unsigned flags = flag_if(!helper.is_long_path_analysis(), SHORT_PATH);
+    flags |= flag_if(helper.is_minmax_constraint(), MINMAX);
+    flags |= flag_if(helper.src_is_io(), SRC_IS_IO);
+    flags |= flag_if(helper.dst_is_io(), DST_IS_IO);
+    flags |= flag_if(helper.is_async_path(), ASYNC);
+    flags |= flag_if(helper.is_datapath_constraint(), DATAPATH);
+    flags |= flag_if(helper.is_dst_clock_inverted(), DST_INVERTED);
     const VEL_CLOCK_INDEX dst_clk = vel_to_clock_index(helper.get_dst_clock_id());
     const VEL_CLOCK_INDEX src_clk = vel_to_clock_index(helper.get_src_clock_id());
     const STA_SAFE_TIME result(helper.get_latch_minus_launch_time(true, false, TDB_BORROW_RF::WORST));
@@ -90,6 +92,14 @@ public:
         m_tdb_edge_id = vel_find_edge(*m_netlist, tdb_edge);
         if (m_tdb_edge_id.is_valid()) {
             slack_calculator.iterate_over_node_or_edge_slacks(*this, *tdb_edge);
+        }
+    }
+
+    // The engine's edge ids follow another order than the host's, so each edge's entries are a cache miss.
+    void prefetch(int host_id) const
+    {
+        if (const VEL_EDGE_ID edge = m_netlist->get_edge_id(host_id); edge.is_valid()) {
+            m_collector->m_raw_slack_entries.prefetch(edge);
         }
     }
 
@@ -142,11 +152,16 @@ std::unique_ptr<VEL_TIMING_RESULTS_COLLECTOR> vel_receive_sta_results(const VEL_
     auto collector = std::make_unique<VEL_TIMING_RESULTS_COLLECTOR>(lpsp, accept_max_skew_slacks, num_edges);
 
     // In the order of the host's ids, in which its records and its analyser's tables lie in memory.
+    constexpr std::size_t LOOKAHEAD = 16;
     const TDB_NETLIST& tdb_netlist = netlist.get_tdb_netlist();
     const auto host_ids = vel_ids_below(VEL_POSITION::narrow(tdb_netlist.get_edges().m_count), VEL_LIGHT_GRAIN);
     vel_parallel_for_pieces(host_ids, [&](const VEL_ID_RANGE<VEL_POSITION>& piece) {
         VEL_SLACK_CALCULATOR_CALLBACK_INTERFACE<MODE> callback(netlist, *collector);
         for (const VEL_POSITION id : piece) {
+            if (const std::size_t ahead = id.value() + LOOKAHEAD;
+                ahead < std::size_t(tdb_netlist.get_edges().m_count)) {
+                callback.prefetch(static_cast<int>(ahead));
+            }
             callback.collect_edge(tdb_get_edge_record(tdb_netlist, static_cast<int>(id.value())), slack_calculator);
         }
     });
