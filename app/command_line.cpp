@@ -54,8 +54,13 @@ NUMBER parse_number(std::string_view name, std::string_view text, NUMBER least =
                     NUMBER greatest = std::numeric_limits<NUMBER>::max())
 {
     NUMBER number{};
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
-    if (error != std::errc() || end != text.data() + text.size() || !(number >= least && number <= greatest)) {
+    const bool has_plus = text.starts_with('+') && !text.starts_with("+-");
+    const auto [end, error] = std::from_chars(text.data() + (has_plus ? 1 : 0), text.data() + text.size(), number);
+    const bool is_all_read = end == text.data() + text.size();
+    if (std::is_floating_point_v<NUMBER> && is_all_read && error == std::errc::result_out_of_range) {
+        refuse(name, text, "within the range of a float: it is too large, or too near 0");
+    }
+    if (error != std::errc() || !is_all_read || !(number >= least && number <= greatest)) {
         refuse(name, text,
                std::is_integral_v<NUMBER>
                    ? "an integer from " + std::to_string(least) + " to " + std::to_string(greatest)

@@ -67,15 +67,6 @@ double get_median(std::vector<double> values)
     return (values[(values.size() - 1) / 2] + values[values.size() / 2]) / 2;
 }
 
-// A device or a pipe stays, and a link is followed to the file that was written.
-void remove_partial_file(const std::string& path)
-{
-    std::error_code ignored;
-    if (std::filesystem::is_regular_file(path, ignored)) {
-        std::filesystem::remove(std::filesystem::canonical(path, ignored), ignored);
-    }
-}
-
 } // namespace
 
 void print_scalars(std::ostream& out, const VEL_SYS::FLOW_RESULT& result)
@@ -110,7 +101,15 @@ void write_edge_table(const std::string& path, const TDB_NETLIST& netlist, const
             throw make_error();
         }
     } catch (...) {
-        remove_partial_file(path);
+        remove_edge_table(path);
         throw;
+    }
+}
+
+void remove_edge_table(const std::string& path)
+{
+    std::error_code ignored;
+    if (std::filesystem::is_regular_file(path, ignored)) {
+        std::filesystem::remove(std::filesystem::canonical(path, ignored), ignored);
     }
 }

@@ -15,3 +15,6 @@ void print_flow_seconds(std::ostream& out, std::vector<double> seconds);
 
 // The result's keep-alive must still exist. Throws std::runtime_error, and leaves no partial file, if writing fails.
 void write_edge_table(const std::string& path, const TDB_NETLIST& netlist, const VEL_SYS::FLOW_RESULT& result);
+
+// A device or a pipe stays, and a link is followed to the file that was written.
+void remove_edge_table(const std::string& path);

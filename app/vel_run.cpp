@@ -98,7 +98,8 @@ void run_and_report(const RUN_REQUEST& request)
     const TIMED_RESULT result = call_engine(request);
 
     // The table first: if it cannot be written there is to be no result.
-    if (request.m_edges_path && tdb_get_current_store()) {
+    const bool has_table = request.m_edges_path && tdb_get_current_store();
+    if (has_table) {
         write_edge_table(*request.m_edges_path, *tdb_get_current_store(), result.m_last);
     }
     print_scalars(std::cout, result.m_last);
@@ -106,6 +107,9 @@ void run_and_report(const RUN_REQUEST& request)
         print_flow_seconds(std::cout, result.m_seconds);
     }
     if (!std::cout.flush()) {
+        if (has_table) {
+            remove_edge_table(*request.m_edges_path);
+        }
         throw std::runtime_error("standard output cannot be written");
     }
 }

@@ -60,11 +60,26 @@ TEST(Constraints, QueriesKeepTheirOrderAndTheKindOfEachObject)
     EXPECT_THAT(slacks_on(odd_edge, STA_SETUP), ElementsAre("0>0 @1000 minmax input output: 750"));
 }
 
+TEST(Constraints, ListsMayBeNestedAndAPortDelayMayHaveNoPorts)
+{
+    const NETLIST_BUILDER netlist("in_a > g, in_b > g, in[3] > g > out");
+    zcu_constrain_from_text(R"(
+        create_clock -name c -period 2
+        set_output_delay -clock c 0.1 {}
+        set_max_delay 1 -from [list [get_ports in_*] [all_registers] [list [get_ports {in[3]}]]]
+    )");
+    for (const int edge : {0, 1, 2}) {
+        EXPECT_EQ(reports_on(edge, STA_SETUP).at(0).m_latch_minus_launch_time, 1000) << edge;
+    }
+}
+
 TEST(Constraints, ABadArgumentIsReportedWithItsLineAndTheOffender)
 {
     const std::vector<std::pair<std::string, std::string>> cases{
         {"create_clock -period 1", "-name is missing"},
         {"create_clock -name d -period", "-period lacks its value"},
+        {"create_clock -period 2 -name -waveform", "-name lacks its value"},
+        {"set_input_delay -clock -max 1 in", "-clock lacks its value"},
         {"create_clock -name d -period 1 -period 2", "-period is given twice"},
         {"create_clock -name d -period 1 -add", R"(unknown option "-add")"},
         {"create_clock -name d -period 0.0004", R"(the period "0.0004" is not positive)"},
@@ -84,6 +99,9 @@ TEST(Constraints, ABadArgumentIsReportedWithItsLineAndTheOffender)
         {"set_input_delay -clock c 1 out", R"("out" is no input)"},
         {"set_output_delay -clock c 1", "the list of objects is missing"},
         {"set_false_path -from {}", "a list of objects is empty"},
+        {"set_false_path -to {{} {{}}}", "a list of objects is empty"},
+        {"set_false_path -from {in {r1 x}}", R"("x" is no start point)"},
+        {"set_false_path -from [string repeat \\{ 99]in[string repeat \\} 99]", R"("{{{)"},
         {"set_false_path -from c", R"("c" is no start point)"},
         {"set_max_delay 1 -to [get_pins a]", R"("pin:a" is no end point)"},
         {"set_min_delay -to r1", "the delay is missing"},
@@ -114,6 +132,12 @@ TEST(Constraints, AnErrorAnywhereInTheScriptIsTracedToItsLine)
         {"catch {get_ports x}\nputs $nothing", R"(c.sdc:3: can't read "nothing")"},
         {"\nset a {", "c.sdc:3: missing close-brace"},
         {"exit 0", "c.sdc:2: exit is not allowed"},
+        {"interp create k\nk eval {exit 3}", "c.sdc:3: exit is not allowed"},
+        {"interp create k\nk eval {[interp create] eval {exit 3}}", "c.sdc:3: exit is not allowed"},
+        {"after 0 bogus\nupdate", R"(c.sdc:3: unknown command "bogus")"},
+        {"after 0 bogus; after 20 {set done 1}\nvwait done", R"(c.sdc:3: unknown command "bogus")"},
+        {"\n# \x1A\nset_max_delay 1", "c.sdc:3: text follows a Ctrl-Z"},
+        {"\x1A\x1A\r", "no input error"},
         {"break", R"(c.sdc:2: invoked "break" outside of a loop)"},
         {"proc f {} f\nf", "c.sdc:3: too many nested evaluations"},
         {"for {set i 0} 1 {incr i} {create_clock -name $i -period 1}", R"(c.sdc:2: create_clock: "65534" is beyond)"},

@@ -49,7 +49,7 @@ protected:
 
 TEST_F(VelRun, PrintsTheScalarsAndARowForEveryEdge)
 {
-    EXPECT_THAT(run("n.xml c.sdc --edges e --analysis hold --abs-guardband 70 --threads 3"),
+    EXPECT_THAT(run("n.xml c.sdc --edges e --analysis hold --abs-guardband +70 --threads 3"),
                 FieldsAre(0,
                           EndsWith("worst_non_skew_raw_slack: 570\nworst_non_skew_guardbanded_slack: 500\n"
                                    "triggered_short_path_hold_backoff: false\nworst_slack_ratio: --\n"),
@@ -65,6 +65,11 @@ TEST_F(VelRun, PrintsTheScalarsAndARowForEveryEdge)
     EXPECT_THAT(run("n.xml c.sdc --repeat 3 --profile"),
                 FieldsAre(0, ContainsRegex("^hello figure.*\nfirst_flow_seconds: [0-9].*\nflow_seconds: [0-9]"),
                           ContainsRegex(" 3 +VEL_SYS::run_flow\n")));
+}
+
+TEST_F(VelRun, TheConstraintsMayComeThroughAPipe)
+{
+    EXPECT_THAT(run("n.xml /dev/stdin", "cat c.sdc | "), FieldsAre(0, HasSubstr("raw_slack: 230\n"), ""));
 }
 
 TEST_F(VelRun, WithoutFilesItRunsTheExampleBesideIt)
@@ -85,6 +90,8 @@ TEST_F(VelRun, AFailurePrintsOneMessageAndLeavesNoResult)
         {"--mode fast", 2, R"("fast" is not speed|space)"},
         {"--threads 0", 2, "--threads"},
         {"--frac-guardband nan", 2, "--frac-guardband"},
+        {"--frac-guardband +-1", 2, "not a finite number"},
+        {"--frac-guardband 1e-50", 2, "not within the range of a float"},
         {"--set lpsp=1", 2, "lpsp"},
         {"--set enable_slack_ratios=1", 2, "true or false"},
         {"--set sta_db_mgr_setting=256", 2, "from 0 to 255"},
@@ -102,7 +109,7 @@ TEST_F(VelRun, AFailurePrintsOneMessageAndLeavesNoResult)
     }
     EXPECT_THAT(run("--edges none/e"), FieldsAre(1, "", HasSubstr("none/e: cannot be written")));
     EXPECT_THAT(run("--edges e", "ulimit -f 1; "), FieldsAre(1, "", HasSubstr("e: cannot be written")));
-    EXPECT_THAT(run(">/dev/full"), FieldsAre(1, "", HasSubstr("standard output cannot be written")));
+    EXPECT_THAT(run("--edges e >/dev/full"), FieldsAre(1, "", HasSubstr("standard output cannot be written")));
     EXPECT_THAT(m_folder.file_names(), Not(Contains("e")));
 }
 
@@ -142,7 +149,7 @@ TEST_F(VelRun, TheMostExtremeLegalTimesGiveAResult)
             m_folder.write("c.sdc", "create_clock -name c clk -period " + period + with_limits(constraints, p));
             for (const std::string options : {"--mode space", "--set enable_slack_ratio_tightening=true",
                                               "--analysis hold --set enable_hold_backoff=true"}) {
-                EXPECT_THAT(run("n.xml c.sdc --abs-guardband 30 --frac-guardband 0.1 " + options),
+                EXPECT_THAT(run("n.xml c.sdc --abs-guardband 30 --frac-guardband +0.1 " + options),
                             FieldsAre(0, Not(HasSubstr("worst_non_skew_raw_slack: --")), ""))
                     << p << ' ' << period << ' ' << options;
             }

@@ -94,7 +94,9 @@ void STA_STAND_IN_ANALYSER::update()
     }
     const GEN_PROFILER scope("STA", "Propagate", GEN_PROFILER::PHASE_LEVEL);
     m_timing.reset();
-    tdb_check_rules(get_netlist());
+    if (!get_netlist().is_known_to_be_legal()) {
+        tdb_check_rules(get_netlist());
+    }
     m_timing = std::make_unique<TIMING>(get_netlist(), m_constraints);
 }
 

@@ -66,6 +66,7 @@ TDB_NODE& TDB_NETLIST_STORE::add_node(int id, std::string_view name, std::uint32
     m_node_name_offsets[id] = m_node_names.size();
     m_node_names.append(name).push_back('\0');
     m_nodes_by_name.clear();
+    m_is_known_to_be_legal = false;
     return node;
 }
 
@@ -75,6 +76,7 @@ TDB_EDGE& TDB_NETLIST_STORE::add_edge(int id, int src_node_id, int dst_node_id, 
     edge.m_flags = static_cast<std::uint32_t>(kind) << TDB_EDGE_KIND_SHIFT;
     edge.m_src_node_id = src_node_id;
     edge.m_dst_node_id = dst_node_id;
+    m_is_known_to_be_legal = false;
     return edge;
 }
 

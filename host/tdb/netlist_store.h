@@ -36,6 +36,10 @@ public:
     const std::string& get_source_file() const { return m_source_file; }
     void set_source_file(std::string file) { m_source_file = std::move(file); }
 
+    // Set by the file reader, which keeps no record to write to afterwards. Adding a record clears it.
+    bool is_known_to_be_legal() const { return m_is_known_to_be_legal; }
+    void mark_as_legal() { m_is_known_to_be_legal = true; }
+
     // Tells this netlist from an earlier one at the same address.
     int get_creation_timestamp() const { return m_creation_timestamp; }
 
@@ -43,6 +47,7 @@ private:
     std::string m_name;
     std::string m_source_file = "netlist";
     int m_creation_timestamp;
+    bool m_is_known_to_be_legal = false;
     mutable std::vector<int> m_nodes_by_name;
     std::string m_node_names; // One after the other, each with its terminator.
     std::vector<std::size_t> m_node_name_offsets;

@@ -182,6 +182,7 @@ void tdb_read_netlist(TDB_NETLIST_STORE& netlist, std::istream& text, const std:
     check_names_are_unique(netlist);
     netlist.link_edges();
     tdb_check_rules(netlist);
+    netlist.mark_as_legal();
 }
 
 void tdb_read_netlist(TDB_NETLIST_STORE& netlist, const std::string& path)

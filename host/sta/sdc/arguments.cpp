@@ -16,6 +16,11 @@ bool looks_like_an_option(std::string_view word)
     return word.size() > 1 && word[0] == '-' && word[1] != '.' && (word[1] < '0' || word[1] > '9');
 }
 
+bool is_option_or_flag(const SDC_SYNTAX& syntax, std::string_view word)
+{
+    return std::ranges::count(syntax.m_options, word) + std::ranges::count(syntax.m_flags, word) > 0;
+}
+
 } // namespace
 
 SDC_ARGUMENTS::SDC_ARGUMENTS(const SDC_SYNTAX& syntax, std::span<Tcl_Obj* const> words)
@@ -29,7 +34,7 @@ SDC_ARGUMENTS::SDC_ARGUMENTS(const SDC_SYNTAX& syntax, std::span<Tcl_Obj* const>
     for (auto word = words.begin(); word != words.end(); ++word) {
         const std::string text = sdc_to_text(*word);
         if (const auto option = std::ranges::find(syntax.m_options, text); option != syntax.m_options.end()) {
-            if (++word == words.end()) {
+            if (++word == words.end() || is_option_or_flag(syntax, sdc_to_text(*word))) {
                 throw std::invalid_argument(text + " lacks its value");
             }
             add(*option, *word);

@@ -83,7 +83,7 @@ void set_port_delay(SDC_CALL& call, const SDC_KINDS& ports)
         throw std::invalid_argument("-clock " + msg_quote(sdc_to_text(arguments.get("-clock"))) + " is not one clock");
     }
     const int delay = arguments.get_time(DELAY);
-    for (const int node_id : get_set(call, OBJECTS, ports)) {
+    for (const int node_id : call.m_objects.get_set_or_none(arguments.get(OBJECTS), ports)) {
         STA_PORT_DELAY& port = call.m_constraints.m_port_delays[node_id];
         port.m_clock_id = clocks.front();
         if (arguments.has("-max") || !arguments.has("-min")) {

@@ -5,9 +5,11 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
 
 namespace {
@@ -50,6 +52,31 @@ proc exit {args} {
     ::sdc::fail "exit is not allowed in a constraints file"
 }
 
+# So would the exit of a child interpreter, or of any child of that one.
+proc ::sdc::guard_child {parent command code child operation} {
+    if {$code == 0 && [string match cr* [lindex $command 1]]} {
+        set path [list {*}$parent {*}$child]
+        interp alias $path exit {} exit
+        interp alias $path ::sdc::guard_child {} ::sdc::guard_child $path
+        interp eval $path {trace add execution interp leave ::sdc::guard_child}
+    }
+}
+trace add execution interp leave {::sdc::guard_child {}}
+
+# Tcl would print an event handler's error and go on. Here it fails the command that ran the handler.
+proc bgerror {message} {
+    lappend ::sdc::background_errors $message
+}
+proc ::sdc::raise_background_error {args} {
+    if {[info exists ::sdc::background_errors]} {
+        set message [lindex $::sdc::background_errors 0]
+        unset ::sdc::background_errors
+        fail $message
+    }
+}
+trace add execution update leave ::sdc::raise_background_error
+trace add execution vwait leave ::sdc::raise_background_error
+
 # Nothing flushes Tcl's buffers when the process ends. There may be no standard output at all.
 catch {fconfigure stdout -buffering none}
 )tcl";
@@ -66,6 +93,24 @@ int call(Tcl_Interp* interp, const char* procedure, Tcl_Obj* argument)
     Tcl_ListObjAppendElement(nullptr, command, Tcl_NewStringObj(procedure, -1));
     Tcl_ListObjAppendElement(nullptr, command, argument);
     return Tcl_EvalObjEx(interp, command, TCL_EVAL_GLOBAL);
+}
+
+// Tcl takes Ctrl-Z for the end of a script, and drops what follows without a word.
+void check_nothing_follows_ctrl_z(const std::string& path)
+{
+    constexpr char CTRL_Z = 0x1A;
+    if (std::error_code ignored; !std::filesystem::is_regular_file(path, ignored)) {
+        return; // A pipe can be read only once.
+    }
+    std::ifstream file(path, std::ios::binary);
+    std::string script;
+    std::getline(file, script, CTRL_Z);
+    for (char letter = 0; file >> letter;) {
+        if (letter != CTRL_Z) {
+            throw MSG_INPUT_ERROR(path, 1 + static_cast<int>(std::ranges::count(script, '\n')),
+                                  "text follows a Ctrl-Z (0x1A), which ends a script");
+        }
+    }
 }
 
 } // namespace
@@ -90,6 +135,8 @@ void SDC_INTERPRETER::run_file(const std::string& path)
     if (access(path.c_str(), R_OK) != 0) {
         throw MSG_INPUT_ERROR(path, 0, std::string("cannot be read: ") + std::strerror(errno));
     }
+    check_nothing_follows_ctrl_z(path);
+
     // In full, so that Tcl takes no leading tilde for a home folder.
     check_outcome(Tcl_EvalFile(get(), std::filesystem::absolute(path).c_str()), path);
 }

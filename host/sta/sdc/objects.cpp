@@ -8,6 +8,17 @@
 
 namespace {
 
+constexpr int MAX_LIST_DEPTH = 16;
+
+template <class ELEMENT>
+std::vector<ELEMENT> require_some(std::vector<ELEMENT> elements)
+{
+    if (elements.empty()) {
+        throw std::invalid_argument("a list of objects is empty");
+    }
+    return elements;
+}
+
 std::string_view get_tag(SDC_KINDS::BIT kind)
 {
     switch (kind) {
@@ -50,7 +61,7 @@ STA_ID_SET make_set(const std::vector<SDC_OBJECT>& objects, const SDC_KINDS& kin
 Tcl_Obj* SDC_OBJECTS::query(Tcl_Obj* patterns, const SDC_KINDS& kinds) const
 {
     std::vector<SDC_OBJECT> objects;
-    for (const std::string& pattern : split(patterns)) {
+    for (const std::string& pattern : require_some(split(patterns))) {
         const std::vector<SDC_OBJECT> matches = match(pattern, kinds);
         if (matches.empty()) {
             throw std::invalid_argument(msg_quote(pattern) + " matches no " + kinds.m_name);
@@ -67,20 +78,17 @@ Tcl_Obj* SDC_OBJECTS::query_all(const SDC_KINDS& kinds) const
 
 std::vector<SDC_OBJECT> SDC_OBJECTS::get_list(Tcl_Obj* list, const SDC_KINDS& kinds) const
 {
-    std::vector<SDC_OBJECT> objects;
-    for (const std::string& element : split(list)) {
-        const std::optional object = find(element, kinds);
-        if (!object || !is_of(kinds, *object)) {
-            throw std::invalid_argument(msg_quote(element) + " is no " + kinds.m_name);
-        }
-        objects.push_back(*object);
-    }
-    return objects;
+    return require_some(find_all(split(list), kinds));
 }
 
 STA_ID_SET SDC_OBJECTS::get_set(Tcl_Obj* list, const SDC_KINDS& kinds) const
 {
     return make_set(get_list(list, kinds), kinds);
+}
+
+STA_ID_SET SDC_OBJECTS::get_set_or_none(Tcl_Obj* list, const SDC_KINDS& kinds) const
+{
+    return make_set(find_all(split(list), kinds), kinds);
 }
 
 STA_POINTS SDC_OBJECTS::get_points(Tcl_Obj* list, const SDC_KINDS& kinds) const
@@ -156,11 +164,28 @@ std::vector<std::string> SDC_OBJECTS::split(Tcl_Obj* list) const
     if (std::string whole = sdc_to_text(list); find_tagged(whole)) {
         return {std::move(whole)};
     }
-    std::vector<std::string> elements = sdc_to_list(list);
-    if (elements.empty()) {
-        throw std::invalid_argument("a list of objects is empty");
+    return sdc_to_list(list);
+}
+
+// An element that names nothing may be a list in its turn, as in [list [get_cells a*] [get_ports b*]].
+std::vector<SDC_OBJECT> SDC_OBJECTS::find_all(const std::vector<std::string>& elements, const SDC_KINDS& kinds,
+                                              int depth) const
+{
+    std::vector<SDC_OBJECT> objects;
+    for (const std::string& element : elements) {
+        const std::optional object = find(element, kinds);
+        if (object && is_of(kinds, *object)) {
+            objects.push_back(*object);
+            continue;
+        }
+        const std::optional inner = object || depth == MAX_LIST_DEPTH ? std::nullopt : sdc_parse_list(element);
+        if (!inner || *inner == std::vector{element}) {
+            throw std::invalid_argument(msg_quote(element) + " is no " + kinds.m_name);
+        }
+        const std::vector<SDC_OBJECT> nested = find_all(*inner, kinds, depth + 1);
+        objects.insert(objects.end(), nested.begin(), nested.end());
     }
-    return elements;
+    return objects;
 }
 
 // The nodes whose names do not sort before this one.

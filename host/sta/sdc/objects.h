@@ -51,6 +51,9 @@ public:
     std::vector<SDC_OBJECT> get_list(Tcl_Obj* list, const SDC_KINDS& kinds) const;
     STA_ID_SET get_set(Tcl_Obj* list, const SDC_KINDS& kinds) const;
 
+    // For an argument that may be empty.
+    STA_ID_SET get_set_or_none(Tcl_Obj* list, const SDC_KINDS& kinds) const;
+
     // Nodes of those kinds, and clocks.
     STA_POINTS get_points(Tcl_Obj* list, const SDC_KINDS& kinds) const;
 
@@ -63,6 +66,8 @@ private:
     std::optional<SDC_OBJECT> find_tagged(std::string_view element) const;
     std::optional<SDC_OBJECT> find(std::string_view element, const SDC_KINDS& kinds) const;
     std::vector<std::string> split(Tcl_Obj* list) const;
+    std::vector<SDC_OBJECT> find_all(const std::vector<std::string>& elements, const SDC_KINDS& kinds,
+                                     int depth = 0) const;
 
     std::span<const int> get_nodes_from(std::string_view name) const;
     std::vector<SDC_OBJECT> get_with_prefix(std::string_view prefix, const SDC_KINDS& kinds) const;

@@ -2,6 +2,7 @@
 
 #include "base/input_error.h"
 
+#include <memory>
 #include <span>
 
 namespace {
@@ -47,4 +48,15 @@ std::vector<std::string> sdc_to_list(Tcl_Obj* value)
         texts.push_back(sdc_to_text(element));
     }
     return texts;
+}
+
+std::optional<std::vector<std::string>> sdc_parse_list(std::string_view text)
+{
+    const auto release = [](Tcl_Obj* held) { Tcl_DecrRefCount(held); };
+    const std::unique_ptr<Tcl_Obj, decltype(release)> value(sdc_from_text(text), release);
+    Tcl_IncrRefCount(value.get());
+    if (int count = 0; Tcl_ListObjLength(nullptr, value.get(), &count) != TCL_OK) {
+        return std::nullopt;
+    }
+    return sdc_to_list(value.get());
 }
