@@ -34,8 +34,6 @@ public:
         return m_value;
     }
 
-    constexpr float value_or_nan() const { return m_value; }
-
     std::string to_string() const { return is_valid() ? std::to_string(m_value) : "--"; }
 
     friend VEL_GENERIC_FRACTION operator+(VEL_GENERIC_FRACTION a, VEL_GENERIC_FRACTION b)

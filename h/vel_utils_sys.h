@@ -20,6 +20,11 @@ TO vel_narrow(FROM value)
     return KOVREL_LIKELY(std::in_range<TO>(value)) ? static_cast<TO>(value) : boost::numeric_cast<TO>(value);
 }
 
+constexpr std::size_t vel_round_up(std::size_t size, std::size_t step)
+{
+    return (size + step - 1) / step * step;
+}
+
 // The vector's own shrink_to_fit is only a request, and would pass over a failed allocation in silence.
 template <class T>
 void vel_shrink_to_fit(std::vector<T>& vector)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "vel_check_sys.h"
+#include "vel_utils_sys.h"
 #include "ztl.h"
 
 #include <algorithm>
@@ -23,7 +24,7 @@ public:
 
     void* allocate(std::size_t bytes)
     {
-        bytes = round_up(bytes, ALIGNMENT);
+        bytes = vel_round_up(bytes, ALIGNMENT);
         if (m_blocks.empty() || m_blocks.front().m_bytes_left < bytes) {
             if (m_blocks.size() > 1 && std::next(m_blocks.begin())->m_bytes_left >= bytes) {
                 m_blocks.splice(m_blocks.begin(), m_blocks, std::next(m_blocks.begin()));
@@ -60,11 +61,6 @@ private:
         std::size_t m_bytes_left;
     };
 
-    static constexpr std::size_t round_up(std::size_t size, std::size_t step)
-    {
-        return (size + step - 1) / step * step;
-    }
-
     // Up to the size that an allocator would set aside anyway.
     static std::size_t size_class(std::size_t size)
     {
@@ -82,7 +78,7 @@ private:
         }};
         for (const auto& [limit, step] : LIMITS_AND_STEPS) {
             if (size <= limit) {
-                return round_up(size, step);
+                return vel_round_up(size, step);
             }
         }
         return (size + 103) / 64 * 64 - 40;

@@ -21,15 +21,10 @@ constexpr std::size_t SMALLEST_BLOCK_BYTES = std::size_t{64} << 10;
 
 [[gnu::init_priority(101)]] const MEM_INITIALIZER g_memory_initializer(VEL_MODULE_NAME);
 
-constexpr std::size_t round_up(std::size_t size, std::size_t step)
-{
-    return (size + step - 1) / step * step;
-}
-
 // Few sizes, so that one table's block often fits the next: powers of two up to a huge page, then whole huge pages.
 std::size_t block_bytes_for(std::size_t bytes)
 {
-    return bytes < HUGE_PAGE_BYTES ? std::bit_ceil(bytes) : round_up(bytes, HUGE_PAGE_BYTES);
+    return bytes < HUGE_PAGE_BYTES ? std::bit_ceil(bytes) : vel_round_up(bytes, HUGE_PAGE_BYTES);
 }
 
 // Null if the system has no room. Recent kernels align a mapping of whole huge pages by themselves; on others its two

@@ -94,6 +94,7 @@ private:
 STA_SAFE_TIME share_of_required_time(STA_SAFE_TIME required_time)
 {
     constexpr float SHARE = 0.19F;
+    // NOLINTNEXTLINE(bugprone-incorrect-roundings)
     return STA_SAFE_TIME(static_cast<std::int32_t>(static_cast<float>(required_time.value()) * SHARE + 0.5F));
 }
 

@@ -3,7 +3,6 @@
 #include "vel_timing_analysis.h"
 
 #include <bit>
-
 namespace {
 
 int to_plain(STA_SAFE_TIME time)
@@ -13,7 +12,7 @@ int to_plain(STA_SAFE_TIME time)
 
 float to_plain(VEL_FRACTION fraction)
 {
-    return fraction.value_or_nan();
+    return std::bit_cast<float>(fraction);
 }
 
 // An edge that the netlist leaves out gets the missing value.

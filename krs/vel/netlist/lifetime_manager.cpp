@@ -84,8 +84,8 @@ BASE& BASE::get_inst()
 
 // Out of line, so that the library exports them.
 BASE::VEL_NETLIST_LIFETIME_MANAGER_BASE() noexcept = default;
-BASE::VEL_NETLIST_LIFETIME_MANAGER_BASE(const BASE& other) = default;
-BASE& BASE::operator=(const BASE& other) = default;
+BASE::VEL_NETLIST_LIFETIME_MANAGER_BASE(const BASE&) = default;
+BASE& BASE::operator=(const BASE&) = default;
 VEL_NETLIST_LIFETIME_MANAGER_BASE::~VEL_NETLIST_LIFETIME_MANAGER_BASE() = default;
 
 } // namespace VEL_NETLIST_INTERNAL

@@ -15,7 +15,7 @@ struct GATHERED_LIST {
 };
 
 struct GATHERED_SUBTREES {
-    boost::container::small_vector<GATHERED_LIST, 32> m_lists;
+    std::vector<GATHERED_LIST> m_lists;
     VEL_SUBTREE_ID m_total{0};
 };
 
