@@ -252,7 +252,10 @@ private:
         const int end = path.back()->m_dst_node_id;
         int relationship = 3000;
         for (const auto& [delay, from, to] : m_exceptions) {
-            if ((from >> start & to >> end & 1) != 0 && (relationship = delay) == FALSE_PATH) {
+            if ((from >> start & to >> end & 1) != 0) {
+                relationship = delay;
+            }
+            if (relationship == FALSE_PATH) {
                 return;
             }
         }
