@@ -1,6 +1,7 @@
 #include "support/scripted_host.h"
 
 #include "base/profile.h"
+#include "flow/timing_cookies.h"
 #include "gen_profiler.h"
 #include "vel_cookie.h"
 
@@ -201,4 +202,24 @@ TEST(Cookies, HaveTheirKnownValues)
     EXPECT_EQ(vel_cookie_of(std::vector{VEL_FRACTION()}).m_value, vel_cookie_of(std::vector{-1}).m_value);
     EXPECT_EQ(vel_cookie_of(std::vector(1025, 1)).m_value, 0x1C0CC0E1);
     EXPECT_EQ(vel_cookie_of(counting).m_value, 904239791);
+}
+
+TEST(Cookies, EachVectorOfAResultGetsItsOwnAndAnEmptyOneNone)
+{
+    std::vector<STA_SAFE_TIME> slacks;
+    std::vector<VEL_FRACTION> ratios;
+    for (int i = 0; i < 3000; ++i) {
+        slacks.emplace_back(i - 1000);
+        ratios.push_back(i % 3 == 0 ? VEL_FRACTION() : VEL_FRACTION(static_cast<float>(i) / 3000));
+    }
+    VEL_SYS::FLOW_RESULT result;
+    result.raw_slacks = VEL_EDGE_SLACKS(std::vector(slacks));
+    result.slack_ratios = VEL_EDGE_FRACTIONS(std::vector(ratios));
+
+    const CAPTURED_LOG log;
+    compute_and_display_cookie(result);
+    ASSERT_EQ(log.lines().size(), 8U);
+    EXPECT_EQ(log.lines()[0], "Timing cookie for raw slacks is " + std::to_string(vel_cookie_of(slacks).m_value));
+    EXPECT_EQ(log.lines()[1], "Timing cookie for guardbanded slacks is 0");
+    EXPECT_EQ(log.lines()[3], "Timing cookie for slack ratios is " + std::to_string(vel_cookie_of(ratios).m_value));
 }
