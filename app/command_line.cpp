@@ -1,7 +1,7 @@
 #include "command_line.h"
 
 #include "tdb/netlist_rules.h"
-#include "zcu_facade.h"
+#include "vel_host/zcu_facade.h"
 
 #include <CLI/CLI.hpp>
 

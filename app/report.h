@@ -1,7 +1,7 @@
 // How vel_run shows a result.
 #pragma once
 
-#include "tdb_netlist.h"
+#include "vel_host/tdb_netlist.h"
 #include "vel_interface_sys.h"
 
 #include <ostream>

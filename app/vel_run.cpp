@@ -9,9 +9,9 @@
 #include "base/profile.h"
 #include "compiler/design.h"
 #include "compiler/facade.h"
-#include "gen_machine.h"
-#include "gen_profiler.h"
 #include "sta/analyser.h"
+#include "vel_host/gen_machine.h"
+#include "vel_host/gen_profiler.h"
 #include "vel_utst_sys.h"
 
 #include <chrono>

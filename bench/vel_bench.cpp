@@ -5,10 +5,10 @@
 
 #include "base/machine.h"
 #include "compiler/design.h"
-#include "gen_machine.h"
-#include "sta_db_mgr.h"
 #include "tdb/records.h"
-#include "tdb_xml.h"
+#include "vel_host/gen_machine.h"
+#include "vel_host/sta_db_mgr.h"
+#include "vel_host/tdb_xml.h"
 #include "vel_interface_sys.h"
 
 #include <benchmark/benchmark.h>

@@ -1,8 +1,8 @@
 // Reading the host's netlist in place: its records, which of them count, and a node's edges.
 #pragma once
 
-#include "tdb_netlist.h"
 #include "vel_check_sys.h"
+#include "vel_host/tdb_netlist.h"
 
 #include <cstdint>
 #include <iterator>

@@ -1,7 +1,7 @@
 // The engine's consistency checks. They stay on in every build, and a failed one is an internal error of the host's.
 #pragma once
 
-#include "msg.h"
+#include "vel_host/msg.h"
 
 #include <cstddef>
 #include <iterator>

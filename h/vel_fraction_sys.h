@@ -1,8 +1,8 @@
 // Slack ratios, criticalities and guardband factors: a single-precision float in which NaN means "none".
 #pragma once
 
-#include "sta_safe_time.h"
 #include "vel_check_sys.h"
+#include "vel_host/sta_safe_time.h"
 
 #include <bit>
 #include <cmath>

@@ -2,7 +2,7 @@
 // order is fixed.
 #pragma once
 
-#include "rtm_utility.h"
+#include "vel_host/rtm_utility.h"
 #include "vel_types_sys.h"
 
 #include <memory>

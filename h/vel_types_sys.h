@@ -1,8 +1,8 @@
 // The engine's vocabulary: its ids, its enumerations with their texts, and the merges that pass over missing values.
 #pragma once
 
-#include "sta_safe_time.h"
 #include "vel_fraction_sys.h"
+#include "vel_host/sta_safe_time.h"
 #include "vel_utils_sys.h"
 
 #include <cstdint>

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "vel_check_sys.h"
+#include "vel_host/ztl.h"
 #include "vel_utils_sys.h"
-#include "ztl.h"
 
 #include <algorithm>
 #include <array>

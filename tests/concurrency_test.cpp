@@ -2,10 +2,10 @@
 // inside the packaged threading library, so these are the tests that it runs, and they keep that library to one thread.
 #include "support/random_design.h"
 
-#include "gen_machine.h"
 #include "netlist/env_manager.h"
 #include "partitioner/level_finder.h"
 #include "vel_default_skew_analysis.h"
+#include "vel_host/gen_machine.h"
 
 #include <atomic>
 

@@ -2,8 +2,8 @@
 
 #include "base/profile.h"
 #include "flow/timing_cookies.h"
-#include "gen_profiler.h"
 #include "vel_cookie.h"
+#include "vel_host/gen_profiler.h"
 
 #include <numeric>
 

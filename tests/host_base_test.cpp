@@ -2,8 +2,8 @@
 #include "support/test_support.h"
 
 #include "base/profile.h"
-#include "fio.h"
 #include "tdb_edge_compound_iter_sys.h"
+#include "vel_host/fio.h"
 #include "vel_parallel_sys.h"
 #include "vel_utils.h"
 

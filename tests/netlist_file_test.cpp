@@ -3,7 +3,7 @@
 
 #include "compiler/design.h"
 #include "tdb/xml_reader.h"
-#include "tdb_xml.h"
+#include "vel_host/tdb_xml.h"
 
 #include <sstream>
 

@@ -1,7 +1,7 @@
 #include "support/test_support.h"
 
-#include "gen_machine.h"
 #include "vel_bitset_sys.h"
+#include "vel_host/gen_machine.h"
 #include "vel_parallel_sys.h"
 #include "vel_utils.h"
 

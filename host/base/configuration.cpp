@@ -1,6 +1,6 @@
 #include "base/configuration.h"
 
-#include "cfg.h"
+#include "vel_host/cfg.h"
 
 #include <map>
 #include <mutex>

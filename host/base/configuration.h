@@ -1,7 +1,7 @@
 // Setting the stand-in host's configuration variables. All are integers; a switch is on unless it is 0.
 #pragma once
 
-#include "host_api.h"
+#include "vel_host/host_api.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "ztl.h"
+#include "vel_host/ztl.h"
 
 #include <algorithm>
 #include <cstdint>

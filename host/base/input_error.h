@@ -1,7 +1,7 @@
 // How the stand-in host refuses an input: as the user's mistake, which an internal error never is.
 #pragma once
 
-#include "host_api.h"
+#include "vel_host/host_api.h"
 
 #include <stdexcept>
 #include <string>

@@ -1,6 +1,6 @@
 #include "base/machine.h"
 
-#include "gen_machine.h"
+#include "vel_host/gen_machine.h"
 
 #include <tbb/global_control.h>
 #include <tbb/info.h>

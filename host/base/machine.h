@@ -1,7 +1,7 @@
 // Running work on exactly the number of threads that the processor manager was given.
 #pragma once
 
-#include "host_api.h"
+#include "vel_host/host_api.h"
 
 #include <functional>
 

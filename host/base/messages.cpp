@@ -1,6 +1,6 @@
 #include "base/messages.h"
 
-#include "msg.h"
+#include "vel_host/msg.h"
 
 #include <algorithm>
 #include <atomic>

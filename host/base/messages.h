@@ -1,7 +1,7 @@
 // Where the stand-in host's messages go: internal errors are thrown, and debug messages are given to a sink.
 #pragma once
 
-#include "host_api.h"
+#include "vel_host/host_api.h"
 
 #include <functional>
 #include <stdexcept>

@@ -1,8 +1,8 @@
 // The services that depend on the operating system, for Linux.
-#include "os.h"
+#include "vel_host/os.h"
 
-#include "fio.h"
-#include "mem.h"
+#include "vel_host/fio.h"
+#include "vel_host/mem.h"
 
 #include <malloc.h>
 #include <unistd.h>

@@ -1,7 +1,7 @@
 #include "base/profile.h"
 
 #include "base/messages.h"
-#include "gen_profiler.h"
+#include "vel_host/gen_profiler.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,7 +1,7 @@
 // Reading what the stand-in host's profiler has recorded since GEN_PROFILE_BINS::initialize.
 #pragma once
 
-#include "host_api.h"
+#include "vel_host/host_api.h"
 
 #include <cstdint>
 #include <string>

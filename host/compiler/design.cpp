@@ -1,10 +1,10 @@
 #include "compiler/design.h"
 
 #include "compiler/analyser_owner.h"
-#include "gen_profiler.h"
 #include "sta/sdc/interpreter.h"
 #include "tdb/xml_reader.h"
-#include "tdb_manager.h"
+#include "vel_host/gen_profiler.h"
+#include "vel_host/tdb_manager.h"
 
 void zcu_load_design(const std::string& netlist_path, const std::string& constraints_path)
 {

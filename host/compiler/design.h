@@ -3,8 +3,8 @@
 #pragma once
 
 #include "base/input_error.h"
-#include "host_api.h"
 #include "tdb/netlist_store.h"
+#include "vel_host/host_api.h"
 
 #include <string>
 

@@ -1,9 +1,9 @@
 // The stand-in compiler's facade, its options and its one device family.
 #pragma once
 
-#include "dev_family.h"
-#include "host_api.h"
-#include "zcu_facade.h"
+#include "vel_host/dev_family.h"
+#include "vel_host/host_api.h"
+#include "vel_host/zcu_facade.h"
 
 #include <map>
 

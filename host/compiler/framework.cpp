@@ -1,10 +1,10 @@
 // The compiler around a unit test. The stand-in's design is its netlist and constraints and nothing more, so its name
 // manager and design root have nothing to keep.
-#include "zcu_framework.h"
+#include "vel_host/zcu_framework.h"
 
 #include "compiler/facade.h"
-#include "hdb_names.h"
-#include "zhd_root.h"
+#include "vel_host/hdb_names.h"
+#include "vel_host/zhd_root.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // The interpreter that the unit-test environment reads its constraints in.
-#include "ktcl.h"
+#include "vel_host/ktcl.h"
 
 #include "compiler/analyser_owner.h"
-#include "msg.h"
 #include "sta/sdc/interpreter.h"
-#include "zcu_framework.h"
+#include "vel_host/msg.h"
+#include "vel_host/zcu_framework.h"
 
 #include <dlfcn.h>
 

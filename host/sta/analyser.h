@@ -2,11 +2,11 @@
 // to whichever analyser is installed.
 #pragma once
 
-#include "host_api.h"
-#include "sta_clocks.h"
-#include "sta_db_mgr.h"
-#include "sta_net_delay.h"
-#include "sta_synch_chain.h"
+#include "vel_host/host_api.h"
+#include "vel_host/sta_clocks.h"
+#include "vel_host/sta_db_mgr.h"
+#include "vel_host/sta_net_delay.h"
+#include "vel_host/sta_synch_chain.h"
 
 #include <span>
 

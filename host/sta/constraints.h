@@ -2,7 +2,7 @@
 #pragma once
 
 #include "sta/analyser.h"
-#include "sta_synch_chain.h"
+#include "vel_host/sta_synch_chain.h"
 
 #include <compare>
 #include <optional>

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "sta/constraints.h"
-#include "sta_net_delay.h"
+#include "vel_host/sta_net_delay.h"
 
 #include <deque>
 

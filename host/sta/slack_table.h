@@ -3,7 +3,7 @@
 
 #include "sta/clock_arrivals.h"
 #include "sta/path_sweep.h"
-#include "sta_slack_calculator.h"
+#include "vel_host/sta_slack_calculator.h"
 
 #include <vector>
 

@@ -1,10 +1,10 @@
 #include "sta/stand_in_analyser.h"
 
-#include "gen_profiler.h"
 #include "sta/clock_arrivals.h"
 #include "sta/net_delays.h"
 #include "sta/slack_table.h"
 #include "tdb/netlist_rules.h"
+#include "vel_host/gen_profiler.h"
 
 #include <stdexcept>
 

@@ -2,8 +2,8 @@
 #pragma once
 
 #include "sta/constraints.h"
-#include "sta_slack_calculator.h"
 #include "tdb/netlist_store.h"
+#include "vel_host/sta_slack_calculator.h"
 
 #include <compare>
 #include <map>

@@ -1,6 +1,6 @@
 #include "tdb/netlist_store.h"
 
-#include "tdb_manager.h"
+#include "vel_host/tdb_manager.h"
 
 #include <tbb/parallel_sort.h>
 

@@ -1,8 +1,8 @@
 // The writable side of the timing netlist: the host fills it, and the engine sees only the TDB_NETLIST in it.
 #pragma once
 
-#include "host_api.h"
-#include "tdb_netlist.h"
+#include "vel_host/host_api.h"
+#include "vel_host/tdb_netlist.h"
 
 #include <span>
 #include <string>

@@ -1,10 +1,10 @@
 #include "tdb/xml_reader.h"
 
 #include "base/input_error.h"
-#include "fio.h"
 #include "tdb/netlist_rules.h"
 #include "tdb/xml_stream.h"
-#include "tdb_xml.h"
+#include "vel_host/fio.h"
+#include "vel_host/tdb_xml.h"
 
 #include <cerrno>
 #include <cstring>

@@ -2,8 +2,8 @@
 // after which the netlist is good for nothing.
 #pragma once
 
-#include "host_api.h"
 #include "tdb/netlist_store.h"
+#include "vel_host/host_api.h"
 
 #include <istream>
 #include <string>

@@ -1,9 +1,9 @@
 // Writes the file that xml_reader.cpp reads, leaving out every attribute that has its default.
-#include "tdb_xml.h"
+#include "vel_host/tdb_xml.h"
 
-#include "fio.h"
 #include "tdb/records.h"
 #include "tdb/xml_words.h"
+#include "vel_host/fio.h"
 
 #include <fstream>
 

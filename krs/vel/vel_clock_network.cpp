@@ -1,6 +1,6 @@
 #include "vel_clock_network.h"
 
-#include "sta_clocks.h"
+#include "vel_host/sta_clocks.h"
 #include "vel_parallel_sys.h"
 #include "vel_utils.h"
 

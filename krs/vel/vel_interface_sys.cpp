@@ -1,7 +1,7 @@
 #include "vel_interface_sys.h"
 
 #include "flow/flow_mgr.h"
-#include "tdb_xml.h"
+#include "vel_host/tdb_xml.h"
 #include "vel_utils.h"
 
 namespace {

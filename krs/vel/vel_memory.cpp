@@ -1,6 +1,6 @@
 #include "vel_memory_sys.h"
 
-#include "mem.h"
+#include "vel_host/mem.h"
 
 #include <sanitizer/asan_interface.h>
 #include <sys/mman.h>

@@ -1,6 +1,6 @@
 #include "vel_metastability.h"
 
-#include "tdc_accessories.h"
+#include "vel_host/tdc_accessories.h"
 #include "vel_utils.h"
 #include "ztl_hash_lite_sys.h"
 

@@ -1,9 +1,9 @@
 #include "vel_timing_analysis.h"
 
-#include "sta_db_mgr.h"
-#include "tdc_accessories.h"
 #include "timing_analysis/slack_callback.h"
 #include "vel_default_skew_analysis.h"
+#include "vel_host/sta_db_mgr.h"
+#include "vel_host/tdc_accessories.h"
 #include "vel_net_delay_analysis.h"
 #include "vel_utils.h"
 

@@ -1,7 +1,7 @@
 #include "vel_utils.h"
 
-#include "fio.h"
-#include "gen_machine.h"
+#include "vel_host/fio.h"
+#include "vel_host/gen_machine.h"
 #include "vel_parallel_sys.h"
 
 #include <boost/assert.hpp>

@@ -1,11 +1,11 @@
 // Small services that every component uses: logging, profiling, settings, files and the host's options.
 #pragma once
 
-#include "cfg.h"
-#include "gen_profiler.h"
-#include "msg.h"
+#include "vel_host/cfg.h"
+#include "vel_host/gen_profiler.h"
+#include "vel_host/msg.h"
+#include "vel_host/zcu_facade.h"
 #include "vel_types_sys.h"
-#include "zcu_facade.h"
 
 #include <fstream>
 #include <optional>

@@ -1,16 +1,16 @@
 #include "vel_utst_sys.h"
 
-#include "fio.h"
-#include "gen_machine.h"
-#include "hdb_names.h"
-#include "ktcl.h"
-#include "os.h"
-#include "tdb_manager.h"
-#include "tdb_xml.h"
-#include "tdc_accessories.h"
+#include "vel_host/fio.h"
+#include "vel_host/gen_machine.h"
+#include "vel_host/hdb_names.h"
+#include "vel_host/ktcl.h"
+#include "vel_host/os.h"
+#include "vel_host/tdb_manager.h"
+#include "vel_host/tdb_xml.h"
+#include "vel_host/tdc_accessories.h"
+#include "vel_host/zcu_framework.h"
+#include "vel_host/zhd_root.h"
 #include "vel_utils.h"
-#include "zcu_framework.h"
-#include "zhd_root.h"
 
 #include <tcl.h>
 

@@ -1,7 +1,7 @@
 // The libFuzzer target, which scripts/fuzz runs. An internal error ends it as an uncaught exception.
 #include "fuzz/time_netlist.h"
 
-#include "gen_machine.h"
+#include "vel_host/gen_machine.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,6 @@
 #include "support/netlist_builder.h"
 
-#include "tdb_manager.h"
+#include "vel_host/tdb_manager.h"
 
 #include <sstream>
 

@@ -1,7 +1,7 @@
 // Asking the installed analyser what the engine would ask, for the tests of the stand-in host.
 #pragma once
 
-#include "sta_slack_calculator.h"
+#include "vel_host/sta_slack_calculator.h"
 
 #include <functional>
 #include <string>

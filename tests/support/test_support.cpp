@@ -2,7 +2,7 @@
 
 #include "base/configuration.h"
 #include "base/machine.h"
-#include "gen_machine.h"
+#include "vel_host/gen_machine.h"
 
 #include <algorithm>
 #include <cctype>

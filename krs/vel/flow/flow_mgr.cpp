@@ -3,8 +3,8 @@
 #include "flow/host_settings.h"
 #include "flow/timing_cookies.h"
 #include "netlist/env_manager.h"
-#include "tdb_manager.h"
 #include "vel_debug.h"
+#include "vel_host/tdb_manager.h"
 #include "vel_timing_analysis.h"
 #include "vel_utils.h"
 

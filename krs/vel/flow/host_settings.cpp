@@ -1,6 +1,6 @@
 #include "flow/host_settings.h"
 
-#include "dev_family.h"
+#include "vel_host/dev_family.h"
 #include "vel_slack_guardband_params.h"
 #include "vel_utils.h"
 

@@ -1,7 +1,7 @@
 // What the host's own settings decide about a call.
 #pragma once
 
-#include "tdc_accessories.h"
+#include "vel_host/tdc_accessories.h"
 #include "vel_interface_sys.h"
 
 enum class VEL_HOLD_OPTIMIZATION { ON, IO_PATHS_ONLY, OFF };

@@ -1,6 +1,6 @@
 #include "guardbanding/clock_delays.h"
 
-#include "sta_clocks.h"
+#include "vel_host/sta_clocks.h"
 #include "vel_utils.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "guardbanding/edge_slacks.h"
 
-#include "tdc_accessories.h"
 #include "vel_debug.h"
+#include "vel_host/tdc_accessories.h"
 #include "vel_utils.h"
 
 #include <array>

@@ -1,8 +1,8 @@
 #include "guardbanding/subdomain_info.h"
 
-#include "dev_family.h"
 #include "guardbanding/clock_delays.h"
 #include "vel_debug.h"
+#include "vel_host/dev_family.h"
 #include "vel_utils.h"
 
 #include <atomic>

@@ -2,7 +2,7 @@
 // which the host happens to keep them. It holds host ids, and filters nothing.
 #pragma once
 
-#include "sta_net_delay.h"
+#include "vel_host/sta_net_delay.h"
 
 #include <cstdint>
 #include <ranges>

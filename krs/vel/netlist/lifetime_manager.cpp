@@ -1,6 +1,6 @@
 // The reference counts behind VEL_NETLIST_KEEP_ALIVE.
 #include "netlist/env_manager.h"
-#include "os.h"
+#include "vel_host/os.h"
 #include "vel_keep_alive_sys.h"
 #include "vel_utils.h"
 

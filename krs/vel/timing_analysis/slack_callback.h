@@ -1,8 +1,8 @@
 // Receives the host analyser's slacks, and files each under its edge and its subdomain.
 #pragma once
 
-#include "sta_slack_calculator.h"
 #include "timing_analysis/collector.h"
+#include "vel_host/sta_slack_calculator.h"
 #include "vel_netlist_sys.h"
 
 #include <memory>
