@@ -1,4 +1,5 @@
-# How every target of the project is compiled, and where it lands.
+# How the project's own build compiles every target, and where it lands. A parent project with its own host gets none of
+# this: what the engine cannot do without is on its target.
 
 set(CMAKE_CXX_STANDARD 20)
 set(CMAKE_CXX_STANDARD_REQUIRED ON)
@@ -17,14 +18,7 @@ file(RELATIVE_PATH bin_to_lib ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_
 set(CMAKE_BUILD_RPATH $ORIGIN $ORIGIN/../lib)
 set(CMAKE_INSTALL_RPATH $ORIGIN $ORIGIN/${bin_to_lib})
 
-add_compile_options(
-    -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wno-sign-conversion -Wformat=2
-    # Cookies hash the bits of floats, so a multiply and an add may not fuse. For the same reason the project is never
-    # built with -ffast-math, which would also flush subnormals to zero.
-    -ffp-contract=off
-    # An internal error names its source file relative to the project.
-    -fmacro-prefix-map=${PROJECT_SOURCE_DIR}/=
-)
+add_compile_options(-Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wno-sign-conversion -Wformat=2)
 
 if(VEL_SANITIZERS)
     add_compile_options(-fsanitize=${VEL_SANITIZERS} -fno-sanitize-recover=all -fno-omit-frame-pointer)

@@ -26,7 +26,8 @@ public:
 
 } // namespace VEL_NETLIST_INTERNAL
 
-// At least one must outlive each call of VEL_SYS::run_flow, and all must go before the host's netlist changes.
+// At least one must outlive each call of VEL_SYS::run_flow, and all must go before the host's netlist changes. One
+// may be a global, and go at any point of the process's exit.
 class VEL_NETLIST_KEEP_ALIVE {
     using MANAGER = VEL_NETLIST_INTERNAL::VEL_NETLIST_LIFETIME_MANAGER_BASE;
 

@@ -1,8 +1,9 @@
 // Where the large per-edge and per-node tables get their pages.
 //
 // A call builds and frees some twenty such tables, and faulting their pages in afresh would cost several times the
-// work done in them. So they come from blocks of huge pages that are kept from one call to the next, and given back
-// with the cached netlist. The process's own allocator is left alone.
+// work done in them. So they come from blocks of huge pages, and a block that is freed during a call is kept until four
+// calls in a row have had no use for its size, or the cached netlist goes. Between calls, tables are mapped and
+// unmapped as they come and go. The process's own allocator is left alone.
 #pragma once
 
 #include "vel_parallel_sys.h"
@@ -19,6 +20,9 @@ namespace VEL_TABLE_MEMORY {
 // Any thread may call these. The memory is not cleared, and failure is std::bad_alloc.
 VEL_API void* allocate(std::size_t bytes);
 VEL_API void deallocate(void* block, std::size_t bytes) noexcept;
+
+void begin_call() noexcept;
+void end_call() noexcept;
 
 // Gives the blocks that no table uses back to the system.
 void release_idle_blocks() noexcept;

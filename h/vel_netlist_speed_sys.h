@@ -119,7 +119,7 @@ public:
         return {m_adjacency_list.m_next_fanout_edge, m_adjacency_list.m_first_fanout_edge[node]};
     }
 
-private:
+    // A host that is handed the netlist may read these too.
     const TDB_NETLIST* m_tdb_netlist;
     VEL_TDB_NETLIST_ID_MAP_SPEED m_id_map;
     VEL_NETLIST_ADJACENCY_LIST m_adjacency_list;

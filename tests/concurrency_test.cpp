@@ -136,6 +136,7 @@ TEST_F(Concurrency, KeepAlivesFromManyThreadsUnloadExactlyWhenTheLastOneGoes)
 
 TEST_F(Concurrency, TableMemoryNeverGivesOneBlockToTwoThreads)
 {
+    const VEL_NETLIST_ENV_MANAGER::CALL_SCOPE call_scope;
     on_plain_threads(THREADS, [](int thread) {
         for (int i = 0; i < 50; ++i) {
             const VEL_TABLE<int> table(20000, thread);

@@ -5,6 +5,7 @@
 #include "vel_cookie.h"
 #include "vel_host/gen_profiler.h"
 
+#include <atomic>
 #include <numeric>
 
 using testing::Contains;
@@ -119,6 +120,7 @@ TEST_F(Flow, AFailedCallRestoresTheSettingAndTheNextOneWorks)
         break_something();
         EXPECT_INTERNAL_ERROR(host.run(), text);
         EXPECT_EQ(host.get_setting(), 3);
+        EXPECT_FALSE(host.m_is_in_racad_scope);
 
         options = good_options;
         host.m_missing_object.clear();
@@ -143,6 +145,20 @@ TEST_F(Flow, TheRacadScopeIsToldTheCornerTheModeAndTheOverride)
     }
     options.racad_mode = 0;
     EXPECT_INTERNAL_ERROR(host.run(), StartsWith("Presense of RACAD GB Override"));
+}
+
+TEST_F(Flow, TheRacadScopeLastsThroughTheCookiesAndTheScript)
+{
+    bool was_open_at_cookie = false;
+    std::atomic<bool> was_open_at_last_host_call = false;
+    const MSG_SCOPED_DEBUG_SINK sink([&](const std::string& line) {
+        was_open_at_cookie |= line.starts_with("Final timing cookie") && host.m_is_in_racad_scope;
+    });
+    host.m_on_host_call = [&] { was_open_at_last_host_call = host.m_is_in_racad_scope; };
+    host.run(SPEED);
+    EXPECT_TRUE(was_open_at_cookie);
+    EXPECT_TRUE(was_open_at_last_host_call && host.m_script_runs == 1);
+    EXPECT_FALSE(host.m_is_in_racad_scope);
 }
 
 TEST_F(Flow, ASecondCallUnderOneKeepAliveBuildsNothingAgain)

@@ -103,6 +103,17 @@ TEST(ClockNetwork, RunsBackFromClockEdgesToTheNearestKeepers)
     }
 }
 
+TEST(ClockNetwork, ATargetBeyondTheNodeCountIsAnError)
+{
+    SCRIPTED_HOST host("clk => r");
+    for (const int target : {2, 1 << 30}) {
+        host.m_clock_targets = {{0, target}};
+        for (const VEL_NETLIST_MODE mode : BOTH_MODES) {
+            EXPECT_THAT([&] { host.run(mode); }, testing::ThrowsMessage<std::out_of_range>("invalid vector subscript"));
+        }
+    }
+}
+
 TEST(RelaxationGroups, AreTheConnectedComponentsInTheOrderOfTheirLowestEdges)
 {
     NETLIST_BUILDER design("r1 > r2, in1 > a, in2 > a, r2 > out, r1 > out");

@@ -83,3 +83,8 @@ TDC_RACAD_SCOPED_MANAGER::TDC_RACAD_SCOPED_MANAGER(TDC_DELAY_CORNER corner, bool
 {
     installed_or_plain().enter_racad_scope({corner, is_hold, was_racad_run, is_second_mode, is_override_enabled});
 }
+
+TDC_RACAD_SCOPED_MANAGER::~TDC_RACAD_SCOPED_MANAGER()
+{
+    installed_or_plain().leave_racad_scope();
+}

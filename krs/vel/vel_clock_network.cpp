@@ -26,6 +26,9 @@ NODE_BITS find_clk_sources(const VEL_NETLIST<MODE>& netlist)
     NODE_BITS sources(netlist.get_num_nodes());
     const auto on_clock_target = [&](int /*clock_id*/, int tdb_node_id) {
         if (const VEL_NODE_ID node = netlist.get_node_id(tdb_node_id); node.is_valid()) {
+            if (node >= sources.size()) { // Space mode takes any id for a node.
+                vel_throw_out_of_range("invalid vector subscript");
+            }
             sources.set(node);
         }
     };

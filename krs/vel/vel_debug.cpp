@@ -9,7 +9,17 @@ namespace {
 
 std::atomic<unsigned> g_vel_debug_ctor_count;
 std::atomic<int> g_vel_debug_live_count;
-std::unique_ptr<VEL_DEBUG> g_current_vel_debug;
+VEL_DEBUG* g_current_vel_debug = nullptr; // Owned by the open VEL_DEBUG_SCOPE.
+
+// A process that exits during a call gets the files, but the object stays for the threads that still use it.
+const struct WRITE_FILES_AT_EXIT {
+    ~WRITE_FILES_AT_EXIT()
+    {
+        if (g_current_vel_debug) {
+            vel_best_effort([] { g_current_vel_debug->write_files(); });
+        }
+    }
+} g_write_files_at_exit;
 
 } // namespace
 
@@ -99,7 +109,7 @@ std::string VEL_DEBUG::make_file_name(const char* prefix) const
 
 VEL_DEBUG* vel_get_current_debug()
 {
-    return g_current_vel_debug.get();
+    return g_current_vel_debug;
 }
 
 VEL_DEBUG_SCOPE::VEL_DEBUG_SCOPE()
@@ -107,11 +117,11 @@ VEL_DEBUG_SCOPE::VEL_DEBUG_SCOPE()
     static const bool is_on = cfg_is_on("vel_debug_dump", false);
     if (is_on) {
         VEL_CHECK_MSG(!g_current_vel_debug, "You forgot to destroy a previous VEL_DEBUG object somewhere");
-        g_current_vel_debug = std::make_unique<VEL_DEBUG>();
+        g_current_vel_debug = new VEL_DEBUG;
     }
 }
 
 VEL_DEBUG_SCOPE::~VEL_DEBUG_SCOPE()
 {
-    g_current_vel_debug.reset();
+    delete std::exchange(g_current_vel_debug, nullptr);
 }

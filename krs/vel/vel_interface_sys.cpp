@@ -4,6 +4,8 @@
 #include "vel_host/tdb_xml.h"
 #include "vel_utils.h"
 
+#include <tbb/task_arena.h>
+
 namespace {
 
 int g_tdb_dump_count = 0;
@@ -30,5 +32,8 @@ VEL_SYS::FLOW_RESULT VEL_SYS::run_flow(const FLOW_OPTIONS& options)
     if (should_dump_tdb_netlist()) {
         dump_tdb_netlist();
     }
-    return FLOW_MGR().run(options);
+
+    // A thread that waits for one of the call's loops must not pick up a task of the host's, which may want a lock that
+    // the caller holds. Isolation sees to that within the host's own arena, and so under its thread limit.
+    return tbb::this_task_arena::isolate([&] { return FLOW_MGR().run(options); });
 }

@@ -19,6 +19,9 @@ constexpr std::size_t HUGE_PAGE_BYTES = std::size_t{2} << 20;
 // Below this the process's allocator recycles memory well by itself.
 constexpr std::size_t SMALLEST_BLOCK_BYTES = std::size_t{64} << 10;
 
+// So that a round of hold runs, one for each corner, does not cost the setup runs their blocks.
+constexpr unsigned MOST_IDLE_CALLS = 3;
+
 [[gnu::init_priority(101)]] const MEM_INITIALIZER g_memory_initializer(VEL_MODULE_NAME);
 
 // Few sizes, so that one table's block often fits the next: powers of two up to a huge page, then whole huge pages.
@@ -45,39 +48,63 @@ void* map_block(std::size_t bytes)
 // neither construction nor destruction, and so serves tables that are freed while the process exits.
 class IDLE_BLOCKS {
 public:
-    void put(void* block, std::size_t bytes)
+    // Returns whether it keeps the block.
+    bool put(void* block, std::size_t bytes)
     {
         const std::scoped_lock lock(m_mutex);
-        m_first = new (block) HEADER{m_first, bytes};
-        ASAN_POISON_MEMORY_REGION(m_first + 1, bytes - sizeof(HEADER));
+        if (m_is_in_call) {
+            m_first = new (block) HEADER{m_first, bytes, m_call};
+            ASAN_POISON_MEMORY_REGION(m_first + 1, bytes - sizeof(HEADER));
+        }
+        return m_is_in_call;
     }
 
-    // The one that was used last, since it may still be in a cache. Null if there is none of that size.
+    // Null between calls, or if there is none of that size.
     void* take(std::size_t bytes)
     {
         const std::scoped_lock lock(m_mutex);
-        for (HEADER** link = &m_first; *link; link = &(*link)->m_next) {
-            if ((*link)->m_bytes == bytes) {
-                return unlink(*link);
-            }
-        }
-        return nullptr;
+        HEADER*& latest = find_latest(bytes);
+        return m_is_in_call && latest ? unlink(latest) : nullptr;
+    }
+
+    void begin_call()
+    {
+        const std::scoped_lock lock(m_mutex);
+        m_is_in_call = true;
+        ++m_call;
+    }
+
+    // The blocks of one size stay or go together, since how many a call needs at once varies with its threads' timing.
+    void end_call()
+    {
+        const std::scoped_lock lock(m_mutex);
+        m_is_in_call = false;
+        const auto is_stale = [&](const HEADER* block) { return m_call - block->m_last_call > MOST_IDLE_CALLS; };
+        unmap_if([&](const HEADER* block) { return is_stale(block) && is_stale(find_latest(block->m_bytes)); });
     }
 
     void unmap_all()
     {
         const std::scoped_lock lock(m_mutex);
-        while (m_first) {
-            HEADER* block = unlink(m_first);
-            munmap(block, block->m_bytes);
-        }
+        unmap_if([](const HEADER*) { return true; });
     }
 
 private:
     struct HEADER {
         HEADER* m_next;
         std::size_t m_bytes;
+        unsigned m_last_call;
     };
+
+    // The link to the block of that size that was used last, and may still be in a cache; or the end of the chain.
+    HEADER*& find_latest(std::size_t bytes)
+    {
+        HEADER** link = &m_first;
+        while (*link && (*link)->m_bytes != bytes) {
+            link = &(*link)->m_next;
+        }
+        return *link;
+    }
 
     static HEADER* unlink(HEADER*& link)
     {
@@ -85,8 +112,23 @@ private:
         return std::exchange(link, link->m_next);
     }
 
+    template <class CONDITION>
+    void unmap_if(const CONDITION& condition)
+    {
+        for (HEADER** link = &m_first; *link;) {
+            if (condition(*link)) {
+                HEADER* block = unlink(*link);
+                munmap(block, block->m_bytes);
+            } else {
+                link = &(*link)->m_next;
+            }
+        }
+    }
+
     std::mutex m_mutex;
     HEADER* m_first = nullptr;
+    unsigned m_call = 0;
+    bool m_is_in_call = false;
 };
 
 constinit IDLE_BLOCKS g_idle_blocks;
@@ -118,9 +160,19 @@ void VEL_TABLE_MEMORY::deallocate(void* block, std::size_t bytes) noexcept
 {
     if (bytes < SMALLEST_BLOCK_BYTES) {
         ::operator delete(block);
-    } else {
-        g_idle_blocks.put(block, block_bytes_for(bytes));
+    } else if (!g_idle_blocks.put(block, block_bytes_for(bytes))) {
+        munmap(block, block_bytes_for(bytes));
     }
+}
+
+void VEL_TABLE_MEMORY::begin_call() noexcept
+{
+    g_idle_blocks.begin_call();
+}
+
+void VEL_TABLE_MEMORY::end_call() noexcept
+{
+    g_idle_blocks.end_call();
 }
 
 void VEL_TABLE_MEMORY::release_idle_blocks() noexcept

@@ -242,6 +242,7 @@ void SCRIPTED_HOST::enter_racad_scope(const TDC_RACAD_REQUEST& request)
 {
     m_on_host_call();
     m_racad_request = request;
+    m_is_in_racad_scope = true;
 }
 
 void SCRIPTED_HOST::scale_edge_slacks(std::span<STA_SAFE_TIME> slacks, e_tdc_accessories_analysis_type type)

@@ -102,6 +102,7 @@ public:
     STA_TIMER_REQUEST m_timer_request;
     std::uint8_t m_setting_during_analysis = 0;
     TDC_RACAD_REQUEST m_racad_request;
+    bool m_is_in_racad_scope = false;
     std::map<int, std::vector<TDC_SKEW_MARK>> m_marks;
     int m_script_runs = 0;
 
@@ -127,6 +128,7 @@ private:
     const STA_SYNCH_CHAIN_FINDER* get_synch_chain_finder() const override;
 
     void enter_racad_scope(const TDC_RACAD_REQUEST& request) override;
+    void leave_racad_scope() noexcept override { m_is_in_racad_scope = false; }
     void scale_edge_slacks(std::span<STA_SAFE_TIME> slacks, e_tdc_accessories_analysis_type type) override;
     void run_post_compute_slack_script() override;
     void begin_skew_marks() override;

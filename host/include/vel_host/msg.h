@@ -6,7 +6,8 @@
 #include <cstdarg>
 
 struct HOST_API MSG_INTERNAL_ERROR {
-    // Never returns. A host may throw or end the process; the engine is correct under both.
+    // Never returns, and may be called on several workers at once. It should throw, _exit or abort: oneTBB crashes if a
+    // worker calls exit().
     [[noreturn]] static void report(const char* text, const char* module, const char* file, int line);
 };
 

@@ -1,5 +1,5 @@
 // The host's timing netlist, as the engine reads it in place: fixed-size node and edge records in pages, with each
-// node's edges chained through the edge records.
+// node's edges chained through the edge records. A host fills every field of a record but those marked as its own.
 #pragma once
 
 #include "dev_family.h"
@@ -17,10 +17,13 @@ struct TDB_NODE;
 // The id of an absent record, and the end of every edge list.
 inline constexpr int TDB_NO_ID = -1;
 
+// A node with any of these is a keeper, at which paths start or end. Any other node is logic.
 inline constexpr std::uint32_t TDB_NODE_IS_INPUT = 0x4000;
 inline constexpr std::uint32_t TDB_NODE_IS_REGISTER = 0x8000;
 inline constexpr std::uint32_t TDB_NODE_IS_OUTPUT = 0x10000;
 
+// The engine's walks pass over an edge that is disabled, or hidden and not always visible. Two bits hold the edge's
+// kind.
 inline constexpr std::uint32_t TDB_EDGE_IS_DISABLED = 0x1;
 inline constexpr std::uint32_t TDB_EDGE_IS_ALWAYS_VISIBLE = 0x2;
 inline constexpr std::uint32_t TDB_EDGE_IS_HIDDEN = 0x20000000;
@@ -44,7 +47,7 @@ struct TDB_FANIN_EDGE_GROUP {
     TDB_EDGE_ALL_FANIN_ITER begin_all_lite(const TDB_NETLIST* netlist) const { return {netlist, m_first_edge_id}; }
     static TDB_EDGE_ALL_FANIN_ITER end_all_lite() { return {}; }
 
-    // At the first edge of that kind.
+    // At the first edge of that kind, or at the end. The fanin edges of one kind must lie together at an end point.
     HOST_API TDB_EDGE_FANIN_ITER begin_lite(const TDB_NETLIST* netlist, TDB_EDGE_FANIN_TYPE type) const;
     static TDB_EDGE_FANIN_ITER end_lite() { return {}; }
 };
@@ -57,7 +60,8 @@ struct TDB_FANOUT_EDGE_GROUP {
     static TDB_EDGE_ITER end() { return {}; }
 };
 
-// A record's way back to its netlist, in two words so that records stay aligned to four bytes.
+// A record's way back to its netlist, in two words so that records stay aligned to four bytes. The engine follows it
+// unchecked, so a record without one is a crash.
 class TDB_OWNER {
 public:
     TDB_OWNER() = default;
@@ -69,16 +73,18 @@ private:
 };
 
 struct TDB_NODE {
-    int m_id = TDB_NO_ID;
+    int m_id = TDB_NO_ID; // Its place in the page table.
     std::uint32_t m_flags = 0;
     TDB_FANIN_EDGE_GROUP m_fanin;
     TDB_FANOUT_EDGE_GROUP m_fanout;
-    // The rest is the host's own.
+
+    // These four are the host's own.
     int m_setup = 0;
     int m_hold = 0;
     int m_clock_to_out = 0;
     int m_source_line = 0;
-    TDB_OWNER m_owner;
+
+    TDB_OWNER m_owner; // Required.
 
     TDB_EDGE_ITER begin_fanout() const { return m_fanout.begin_lite(m_owner.get()); }
 
@@ -87,17 +93,16 @@ struct TDB_NODE {
 };
 
 struct TDB_EDGE {
-    int m_id = TDB_NO_ID;
+    int m_id = TDB_NO_ID; // Its place in the page table.
     std::uint32_t m_flags = 0;
     int m_src_node_id = TDB_NO_ID;
     int m_dst_node_id = TDB_NO_ID;
-    int m_next_fanout_id = TDB_NO_ID;
-    int m_next_fanin_id = TDB_NO_ID;
-    // The rest is the host's own.
-    int m_min_delay = 0;
-    int m_max_delay = 0;
-    int m_source_line = 0;
-    TDB_OWNER m_owner;
+    int m_next_fanout_id = TDB_NO_ID; // The next edge out of the same source.
+    int m_next_fanin_id = TDB_NO_ID;  // The next edge into the same sink.
+    int m_min_delay = 0;              // The host's own.
+    int m_max_delay = 0;   // In picoseconds. Default skew reads it afresh in each call, on the clock network.
+    int m_source_line = 0; // The host's own.
+    TDB_OWNER m_owner;     // Required.
 
     TDB_EDGE_FANIN_TYPE get_kind() const { return TDB_EDGE_FANIN_TYPE{(m_flags >> TDB_EDGE_KIND_SHIFT) & 3}; }
     int get_max_delay() const { return m_max_delay; }

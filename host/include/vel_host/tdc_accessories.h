@@ -46,12 +46,18 @@ HOST_API void tdc_delay_module_batch_scale_edge_slack(VEL_EDGE_SLACKS& slacks, c
 
 enum class TDC_DELAY_CORNER { MAX, MIN, MAX_COLD };
 
-// Puts the host's guardband override in force while it lives.
+// Puts the host's guardband override in force while it lives: from before a call's analysis until after its
+// post-compute script, or until the call fails. `was_racad_run` is that FLOW_OPTIONS::racad_mode is not 0, and
+// `is_second_mode` that it is 2; what the second mode means is up to the host.
 class HOST_API TDC_RACAD_SCOPED_MANAGER {
 public:
     TDC_RACAD_SCOPED_MANAGER(TDC_DELAY_CORNER corner, bool is_hold, bool was_racad_run, bool is_second_mode,
                              bool is_override_enabled);
+    TDC_RACAD_SCOPED_MANAGER(const TDC_RACAD_SCOPED_MANAGER&) = delete;
+    TDC_RACAD_SCOPED_MANAGER& operator=(const TDC_RACAD_SCOPED_MANAGER&) = delete;
+    ~TDC_RACAD_SCOPED_MANAGER();
 
+    // Must be true exactly if the call's parameter set carries an override.
     bool was_racad_run() const { return m_was_racad_run; }
 
 private:

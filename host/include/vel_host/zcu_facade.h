@@ -5,14 +5,15 @@
 
 #include <optional>
 
-class HDB_CAP_INST;
+class HDB_CAP_INST; // The host defines it.
 class HDB_NAMESPACE;
 
 class HOST_API ZCU_FACADE {
 public:
     virtual ~ZCU_FACADE() = default;
 
-    // The capability instance, which holds the options.
+    // The capability instance, which holds the options. Never null, even in a host without options: every call checks
+    // it, though the engine only hands it back to get_single_option.
     virtual HDB_CAP_INST* get_cap_inst() = 0;
     virtual void set_namespace(HDB_NAMESPACE* name_space, int partition) = 0;
 };

@@ -58,6 +58,7 @@ FLOW_RESULT FLOW_MGR::run(const FLOW_OPTIONS& options)
     }
 
     const VEL_RACAD_SCOPE racad_scope(options);
+    const VEL_NETLIST_ENV_MANAGER::CALL_SCOPE call_scope;
     VEL_NETLIST_ENV& env = get_netlist_env();
     run_flow(env, options,
              {.m_hold_io_only = hold_optimization == VEL_HOLD_OPTIMIZATION::IO_PATHS_ONLY,

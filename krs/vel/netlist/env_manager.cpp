@@ -3,13 +3,15 @@
 #include "vel_memory_sys.h"
 #include "vel_utils.h"
 
+#include <atomic>
 #include <limits>
 
 namespace {
 
-// At exit it outlasts a debug session that is still open, but not the memory initializer.
-[[gnu::init_priority(102)]] std::unique_ptr<VEL_NETLIST_ENV> g_cached_env;
+// Owned, but without a destructor, since it is still in use while the process exits.
+VEL_NETLIST_ENV* g_cached_env = nullptr;
 int g_cached_timestamp = std::numeric_limits<int>::min();
+std::atomic<bool> g_is_call_in_progress = false;
 
 enum class CACHE_STATE { USABLE, ABSENT, STALE, WRONG_MODE };
 
@@ -38,20 +40,33 @@ CACHE_STATE evaluate_cache(int timestamp, VEL_NETLIST_MODE mode)
     return CACHE_STATE::USABLE;
 }
 
-// The idle blocks were sized for this netlist, so they go with it.
 void delete_cached_env() noexcept
 {
-    g_cached_env.reset();
-    VEL_TABLE_MEMORY::release_idle_blocks();
+    delete std::exchange(g_cached_env, nullptr);
 }
 
 } // namespace
+
+VEL_NETLIST_ENV_MANAGER::CALL_SCOPE::CALL_SCOPE() noexcept
+{
+    g_is_call_in_progress = true;
+    VEL_TABLE_MEMORY::begin_call();
+}
+
+VEL_NETLIST_ENV_MANAGER::CALL_SCOPE::~CALL_SCOPE()
+{
+    VEL_TABLE_MEMORY::end_call();
+    if (!g_cached_env) {
+        VEL_TABLE_MEMORY::release_idle_blocks();
+    }
+    g_is_call_in_progress = false;
+}
 
 VEL_NETLIST_ENV* VEL_NETLIST_ENV_MANAGER::get_inst(const TDB_NETLIST* tdb_netlist, int timestamp, VEL_NETLIST_MODE mode)
 {
     const CACHE_STATE state = evaluate_cache(timestamp, mode);
     if (state == CACHE_STATE::USABLE) {
-        return g_cached_env.get();
+        return g_cached_env;
     }
     VEL_CHECK_MSG(is_casual_rebuild_allowed() || state == CACHE_STATE::ABSENT,
                   "Failed at lazy rebuilding VEL Netlist cache. The program have hit some disallowed use cases. "
@@ -71,9 +86,9 @@ VEL_NETLIST_ENV* VEL_NETLIST_ENV_MANAGER::create_inst(const TDB_NETLIST* tdb_net
 
     // First, so that the old and the new never take up memory together.
     delete_cached_env();
-    g_cached_env = std::make_unique<VEL_NETLIST_ENV>(tdb_netlist, mode);
+    g_cached_env = new VEL_NETLIST_ENV(tdb_netlist, mode);
     g_cached_timestamp = timestamp;
-    return g_cached_env.get();
+    return g_cached_env;
 }
 
 // A keep-alive's destructor gets here, so neither the profiler nor the log may keep the environment from going.
@@ -84,5 +99,14 @@ void VEL_NETLIST_ENV_MANAGER::unload() noexcept
         scope.emplace(VEL_MODULE_NAME, "VEL_NETLIST_ENV_MANAGER::unload", VEL_PHASE, VEL_NETLIST_CATEGORY);
         VEL_LOG("Unloading VEL Netlist cache!!!");
     });
-    delete_cached_env();
+    discard();
+}
+
+// The idle blocks were sized for this netlist, so they go with it.
+void VEL_NETLIST_ENV_MANAGER::discard() noexcept
+{
+    if (!g_is_call_in_progress) {
+        delete_cached_env();
+        VEL_TABLE_MEMORY::release_idle_blocks();
+    }
 }

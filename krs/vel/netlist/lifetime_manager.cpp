@@ -34,10 +34,22 @@ public:
         counts.check();
         m_counts = counts;
 
-        if (!m_counts.any()) {
+        if (m_counts.any()) {
+            return;
+        }
+        if (m_is_exiting) { // The host's log and profiler may be gone.
+            VEL_NETLIST_ENV_MANAGER::discard();
+        } else {
             vel_best_effort([] { VEL_LOG("Unloading VEL netlist because Keep Alive object is going out of scope!"); });
             VEL_NETLIST_ENV_MANAGER::unload();
         }
+    }
+
+    void clean_up_at_exit()
+    {
+        const std::scoped_lock lock(m_lock);
+        m_is_exiting = true;
+        VEL_NETLIST_ENV_MANAGER::discard();
     }
 
 private:
@@ -66,16 +78,25 @@ private:
     };
 
     REF_COUNTS m_counts;
+    bool m_is_exiting = false;
     OS_CRITICAL_SECTION m_lock{SPIN_COUNT};
 };
 
-VEL_NETLIST_LIFETIME_MANAGER_IMPL g_lifetime_manager;
+// The manager is never destroyed: a host that loads the engine late may have a keep-alive in a global that goes later.
+struct LIFETIME {
+    VEL_NETLIST_LIFETIME_MANAGER_IMPL* m_manager = new VEL_NETLIST_LIFETIME_MANAGER_IMPL;
+
+    ~LIFETIME() { m_manager->clean_up_at_exit(); }
+};
+
+// At exit it outlasts a debug session that is still open, but not the memory initializer.
+[[gnu::init_priority(102)]] const LIFETIME g_lifetime;
 
 } // namespace
 
 using BASE = VEL_NETLIST_LIFETIME_MANAGER_BASE;
 
-BASE* const BASE::s_inst = &g_lifetime_manager;
+BASE* const BASE::s_inst = g_lifetime.m_manager;
 
 BASE& BASE::get_inst()
 {
