@@ -105,8 +105,10 @@ struct FLOW_RESULT {
 // result. Every other failure is an internal error or an exception, after which the engine can be called again.
 //
 // It runs in the caller's oneTBB arena, and takes on none of the host's tasks while it waits, so the caller may be a
-// task that holds a lock. No thread of the process may flush subnormals to zero, as all do in a program that is linked
-// with -ffast-math: the criticalities depend on them.
+// task that holds a lock. In return, the host's functions that it calls must not wait for a task from before the call.
+//
+// No thread of the process may flush subnormals to zero, as all do in a program that is linked with -ffast-math: the
+// criticalities depend on them.
 VEL_API FLOW_RESULT run_flow(const FLOW_OPTIONS& options);
 
 } // namespace VEL_SYS

@@ -21,6 +21,7 @@ namespace VEL_TABLE_MEMORY {
 VEL_API void* allocate(std::size_t bytes);
 VEL_API void deallocate(void* block, std::size_t bytes) noexcept;
 
+// The engine puts these around each call.
 void begin_call() noexcept;
 void end_call() noexcept;
 

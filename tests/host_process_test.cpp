@@ -33,7 +33,11 @@ struct ExitDeathTest : testing::Test {
 // A table that is written to and freed at once, of a size that the engine's own tables don't have here.
 class PASSING_TABLE {
 public:
-    explicit PASSING_TABLE(std::size_t megabytes) : m_block(VEL_TABLE<char>(megabytes << 20, 1).data()) {}
+    explicit PASSING_TABLE(std::size_t megabytes) : m_block(VEL_TABLE_MEMORY::allocate(megabytes << 20))
+    {
+        *static_cast<char*>(m_block) = 1;
+        VEL_TABLE_MEMORY::deallocate(m_block, megabytes << 20);
+    }
 
     bool is_kept() const
     {

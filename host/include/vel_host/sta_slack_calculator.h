@@ -69,7 +69,7 @@ struct STA_SLACK_CALCULATOR_HELPER {
     int m_src_clock_id = -1;
     int m_dst_clock_id = -1;
 
-    // The setup or hold relationship, or the min/max delay that replaces it. Slack ratios are shares of it.
+    // The setup or hold relationship, or the min/max delay that replaces it: the time that the path has.
     int m_latch_minus_launch_time = 0;
 
     // The credit for the clock path that launch and capture share, which needs no guardband. It is read on edges into

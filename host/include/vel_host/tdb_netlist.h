@@ -22,12 +22,11 @@ inline constexpr std::uint32_t TDB_NODE_IS_INPUT = 0x4000;
 inline constexpr std::uint32_t TDB_NODE_IS_REGISTER = 0x8000;
 inline constexpr std::uint32_t TDB_NODE_IS_OUTPUT = 0x10000;
 
-// The engine's walks pass over an edge that is disabled, or hidden and not always visible. Two bits hold the edge's
-// kind.
+// The engine's walks pass over an edge that is disabled, or hidden and not always visible.
 inline constexpr std::uint32_t TDB_EDGE_IS_DISABLED = 0x1;
 inline constexpr std::uint32_t TDB_EDGE_IS_ALWAYS_VISIBLE = 0x2;
 inline constexpr std::uint32_t TDB_EDGE_IS_HIDDEN = 0x20000000;
-inline constexpr unsigned TDB_EDGE_KIND_SHIFT = 19;
+inline constexpr unsigned TDB_EDGE_KIND_SHIFT = 19; // Two bits hold the edge's kind.
 
 // The first three are edge kinds. ANY selects edges of every kind.
 enum class TDB_EDGE_FANIN_TYPE : std::uint32_t { CLOCK = 0, DATA = 1, ASYNC = 2, ANY = 3 };
@@ -100,9 +99,9 @@ struct TDB_EDGE {
     int m_next_fanout_id = TDB_NO_ID; // The next edge out of the same source.
     int m_next_fanin_id = TDB_NO_ID;  // The next edge into the same sink.
     int m_min_delay = 0;              // The host's own.
-    int m_max_delay = 0;   // In picoseconds. Default skew reads it afresh in each call, on the clock network.
-    int m_source_line = 0; // The host's own.
-    TDB_OWNER m_owner;     // Required.
+    int m_max_delay = 0;              // In picoseconds. Default skew reads it in each call, on the clock network.
+    int m_source_line = 0;            // The host's own.
+    TDB_OWNER m_owner;                // Required.
 
     TDB_EDGE_FANIN_TYPE get_kind() const { return TDB_EDGE_FANIN_TYPE{(m_flags >> TDB_EDGE_KIND_SHIFT) & 3}; }
     int get_max_delay() const { return m_max_delay; }

@@ -84,7 +84,7 @@ VEL_NETLIST_ENV* VEL_NETLIST_ENV_MANAGER::create_inst(const TDB_NETLIST* tdb_net
     VEL_LOG("Building VEL Netlist cache!!!");
     VEL_CHECK(tdb_netlist);
 
-    // First, so that the old and the new never take up memory together.
+    // First, so that the old and the new never exist together, and the new one can reuse the blocks.
     delete_cached_env();
     g_cached_env = new VEL_NETLIST_ENV(tdb_netlist, mode);
     g_cached_timestamp = timestamp;

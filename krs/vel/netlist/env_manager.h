@@ -7,8 +7,7 @@
 // lock, which a call passes through between opening its scope and asking for the environment.
 class VEL_NETLIST_ENV_MANAGER {
 public:
-    // Marks a call in progress. A process that exits meanwhile leaves the environment to the threads that still read
-    // it.
+    // Marks a call in progress. A process that exits meanwhile leaves the environment to the threads that read it.
     class CALL_SCOPE {
     public:
         CALL_SCOPE() noexcept;
