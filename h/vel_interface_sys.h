@@ -35,7 +35,8 @@ struct FLOW_OPTIONS {
     const VEL_SLACK_GUARDBAND_PARAMS_SYS* slack_guardband_params = nullptr;
 
     // With fom_use_sum_of_worst_slacks the figure of merit scores each clock domain against a baseline, which these two
-    // vectors of the host's hold. With fom_return_baseline_domain_info as well, this call writes the baseline.
+    // vectors of the host's hold. With fom_return_baseline_domain_info as well, this call writes the baseline;
+    // if it fails, they stay as they were.
     std::vector<float>* fom_baseline_domain_worst_slacks = nullptr;
     std::vector<float>* fom_baseline_domain_metrics = nullptr;
     bool fom_use_sum_of_worst_slacks = false;
