@@ -22,7 +22,7 @@ void dump_tdb_netlist()
     tdb_xml_write(TDB_NODE::get_netlist(), name.c_str(), false, TDB_XML_WRITER_PARMS());
 }
 
-// Gives a baseline vector that the call is to write its old contents back, unless the call gets to its end.
+// If the call that is to write one of the host's baseline vectors fails, this puts the old contents back.
 class BASELINE_BACKUP {
 public:
     BASELINE_BACKUP(std::vector<float>* baseline, const VEL_SYS::FLOW_OPTIONS& options)
