@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 // A thread that sees a bit also sees what was written before the bit was set. Ids are not checked against the size.
@@ -13,6 +14,15 @@ class VEL_ATOMIC_BITSET {
 public:
     VEL_ATOMIC_BITSET() = default;
     explicit VEL_ATOMIC_BITSET(ID count) : m_bytes((std::size_t{count.value()} + 7) / 8), m_size(count) {}
+    VEL_ATOMIC_BITSET(VEL_ATOMIC_BITSET&&) noexcept = default;
+
+    // A vector that is moved straight onto itself loses its elements.
+    VEL_ATOMIC_BITSET& operator=(VEL_ATOMIC_BITSET&& other) noexcept
+    {
+        m_bytes = std::exchange(other.m_bytes, {});
+        m_size = other.m_size;
+        return *this;
+    }
 
     ID size() const { return m_size; }
 

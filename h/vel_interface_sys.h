@@ -40,6 +40,7 @@ struct FLOW_OPTIONS {
 
     // With fom_use_sum_of_worst_slacks the figure of merit scores each clock domain against a baseline, which these two
     // vectors of the host's hold. Both are then required. The baseline itself scores about -10,000.
+    // A call that fails leaves them as they were.
     std::vector<float>* fom_baseline_domain_worst_slacks = nullptr;
     std::vector<float>* fom_baseline_domain_metrics = nullptr;
     bool fom_use_sum_of_worst_slacks = false;

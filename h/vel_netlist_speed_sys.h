@@ -98,7 +98,11 @@ public:
     const TDB_EDGE* get_tdb_edge(VEL_EDGE_ID edge) const { return m_id_map.m_edge_to_tdb_edge[edge]; }
 
     VEL_NODE_ID get_node_id(int tdb_node_id) const { return vel_at(m_id_map.m_tdb_node_to_node, tdb_node_id); }
-    VEL_EDGE_ID get_edge_id(int tdb_edge_id) const { return vel_at(m_id_map.m_tdb_edge_to_edge, tdb_edge_id); }
+
+    VEL_EDGE_ID get_edge_id(int tdb_edge_id) const
+    {
+        return tdb_edge_id == TDB_NO_ID ? VEL_EDGE_ID() : vel_at(m_id_map.m_tdb_edge_to_edge, tdb_edge_id);
+    }
 
     static bool has_edge(VEL_EDGE_ID edge) { return edge.is_valid(); }
 

@@ -90,7 +90,7 @@ int vel_host_id(const VEL_NETLIST<MODE>& netlist, VEL_EDGE_ID edge)
 template <VEL_NETLIST_MODE MODE>
 VEL_EDGE_ID vel_find_edge(const VEL_NETLIST<MODE>& netlist, const TDB_EDGE* tdb_edge)
 {
-    if (!tdb_edge || tdb_edge->m_id == TDB_NO_ID) {
+    if (!tdb_edge) {
         return {};
     }
     const VEL_EDGE_ID edge = netlist.get_edge_id(tdb_edge->m_id);

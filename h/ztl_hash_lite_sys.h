@@ -14,6 +14,7 @@
 #include <list>
 #include <memory>
 #include <new>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -115,10 +116,20 @@ private:
     std::list<BLOCK> m_blocks;
 };
 
-// The key policy for a 32-bit id, which is its own hash.
+// The key policy for a 32-bit integer or id, which is its own hash.
 template <class ID>
 struct ZTL_ID_OPS {
-    static std::uint32_t hash(ID id) { return id.value(); }
+    static_assert(sizeof(ID) == sizeof(std::uint32_t));
+
+    static std::uint32_t hash(ID id)
+    {
+        if constexpr (std::is_integral_v<ID>) {
+            return static_cast<std::uint32_t>(id);
+        } else {
+            return id.value();
+        }
+    }
+
     static bool equal(ID a, ID b) { return a == b; }
 };
 

@@ -136,6 +136,8 @@ TEST(Constraints, AnErrorAnywhereInTheScriptIsTracedToItsLine)
         {"interp create k\nk eval {[interp create] eval {exit 3}}", "c.sdc:3: exit is not allowed"},
         {"after 0 bogus\nupdate", R"(c.sdc:3: unknown command "bogus")"},
         {"after 0 bogus; after 20 {set done 1}\nvwait done", R"(c.sdc:3: unknown command "bogus")"},
+        {"after 0 bogus; after 0 {set done 1}\nvwait done", R"(c.sdc:3: unknown command "bogus")"},
+        {"after 0 bogus\n[interp create] eval {after 0 {set done 1}; vwait done}", R"(c.sdc: unknown command "bogus")"},
         {"\n# \x1A\nset_max_delay 1", "c.sdc:3: text follows a Ctrl-Z"},
         {"\x1A\x1A\r", "no input error"},
         {"break", R"(c.sdc:2: invoked "break" outside of a loop)"},

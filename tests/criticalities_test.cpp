@@ -45,3 +45,16 @@ TEST(Criticalities, DomainsDoNotMixAndNetDelaysDoNotCount)
     EXPECT_THAT(outcome.input_crits, ElementsAre(0, 1, HALF, 0, IsNan(), 0));
     EXPECT_EQ(outcome.output_crits[0], 1);
 }
+
+TEST(Criticalities, AnEdgeTakesItsMostCriticalDomainWhicheverComesFirst)
+{
+    for (const auto& [first, second] : {std::pair{500, 750}, {750, 500}}) {
+        SCRIPTED_HOST host("r1 > a > b > r2");
+        host.report_each(std::vector(3, setup(first)));
+        host.report_each(std::vector(3, setup(second).clocks(1, 1)));
+        const OUTCOME outcome = host.run();
+        EXPECT_THAT(outcome.raw_crits, ElementsAre(HALF, HALF, HALF));
+        EXPECT_THAT(outcome.input_crits, ElementsAre(0, HALF, HALF));
+        EXPECT_THAT(outcome.output_crits, ElementsAre(HALF, HALF, 0));
+    }
+}

@@ -120,6 +120,23 @@ TEST_F(Debug, AHoldRunWritesAllTenWithEveryKindOfSubdomain)
     EXPECT_EQ(take_files().size(), 10);
 }
 
+TEST_F(Debug, EachFlagOfATransferHasItsOwnColumnAndCountsInTheHash)
+{
+    for (const auto& [flag, hash, columns] : {std::tuple{&SLACK::m_is_dst_clock_inverted, "2433503762", "1 0 0 0 0 0"},
+                                              {&SLACK::m_src_is_io, "3268200905", "0 1 0 0 0 0"},
+                                              {&SLACK::m_dst_is_io, "1834724116", "0 0 1 0 0 0"},
+                                              {&SLACK::m_is_async, "2679579140", "0 0 0 1 0 0"},
+                                              {&SLACK::m_is_datapath, "523121344", "0 0 0 0 1 0"},
+                                              {&SLACK::m_is_minmax, "963378335", "0 0 0 0 0 1"}}) {
+        SCRIPTED_HOST host("r1 > r2");
+        host.report_each({setup(0).with(flag)});
+        host.run(SPEED);
+        EXPECT_THAT(read("vel_subdomains_#.dump"),
+                    testing::ContainsRegex(std::string("\n") + hash + " 0 clock .* " + columns + " 0\n$"));
+        take_files();
+    }
+}
+
 TEST_F(Debug, TheFilesDoNotDependOnThreadsAndTheResultNotOnTheFiles)
 {
     SCRIPTED_HOST host;

@@ -20,6 +20,10 @@ TEST(DefaultSkew, AnEdgesSlackIsHowMuchEarlierItsLatestPathArrives)
              {"clk1 > m => r1, clk2 > m, clk2 => r2", {"clk1", "clk2"}, {10, 5, 20, 100}, {0, 0, 75, 0}},
              // A clock source starts afresh, and the edge into it has no slack.
              {"clk > pll > b => r1, b => r2", {"clk", "pll"}, {999, 1, 10, 30}, {UNSET, 0, 20, 0}},
+             // Nor has it any when the clock before it also goes round it.
+             {"clk > pll > m => r1, clk > m", {"clk", "pll"}, {100, 10, 5, 20}, {UNSET, 0, 0, 0}},
+             // The latest arrival is at a keeper, however late the clock comes to any other node.
+             {"clk > a > pll => r1, clk => r2", {"clk", "pll"}, {500, 1, 10, 20}, {UNSET, UNSET, 0, 0}},
              // A register passes a clock on only if it is a source itself.
              {"clk => r1 => r2, r1 => r3", {"clk"}, {10, 20, 50}, {0, UNSET, UNSET}},
              {"clk => r1 => r2, r1 => r3", {"clk", "r1"}, {10, 20, 50}, {UNSET, 30, 0}},

@@ -62,6 +62,25 @@ TEST_F(Baseline, ARunThatWritesItScoresMinusTenThousandAndAWorseOneLess)
     EXPECT_NEAR(figure_of_merit(), -10000 * std::sqrt((100 * 100 + 260 * 260 + 100 * 100) / 23600.0), 500);
 }
 
+TEST_F(Baseline, ACallThatFailsLeavesItAsItWas)
+{
+    host.report_each({setup(-40), setup(500).clocks(1, 1)});
+    options.fom_return_baseline_domain_info = true;
+    worst_slacks = {-1, -2, -3};
+    metrics = {-4, -5, -6};
+    const auto before = std::pair(worst_slacks, metrics);
+
+    options.fom_slack_range_in_ps = 0;
+    EXPECT_INTERNAL_ERROR(figure_of_merit(), "The baseline metric of a clock domain is not negative");
+    EXPECT_EQ(std::pair(worst_slacks, metrics), before);
+
+    // Even once it is written in full.
+    options.fom_slack_range_in_ps = 100;
+    host.m_on_host_call = [&] { VEL_CHECK_MSG(metrics.size() != 2, "too late"); };
+    EXPECT_INTERNAL_ERROR(figure_of_merit(), "too late");
+    EXPECT_EQ(std::pair(worst_slacks, metrics), before);
+}
+
 TEST_F(Baseline, ADomainThatScoresZeroStillUsesUpItsEntry)
 {
     host.report_each({setup(500), setup(500).clocks(1, 1), setup(500).clocks(2, 2)});

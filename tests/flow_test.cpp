@@ -10,6 +10,7 @@
 
 using testing::Contains;
 using testing::ElementsAre;
+using testing::FieldsAre;
 using testing::HasSubstr;
 using testing::IsEmpty;
 using testing::Not;
@@ -30,10 +31,6 @@ struct Flow : testing::Test {
     VEL_SYS::FLOW_OPTIONS& options = host.m_options;
 };
 
-struct SILENT_UTILITY : RTM_UTILITY {
-    bool needs_frac_guardband(int, int) const override { return false; }
-};
-
 } // namespace
 
 TEST_F(Flow, SetupAndHoldTakeTheirOwnSlacksUnderTheCallersSetting)
@@ -41,14 +38,15 @@ TEST_F(Flow, SetupAndHoldTakeTheirOwnSlacksUnderTheCallersSetting)
     host.set_setting(3);
     options.sta_db_mgr_setting = 9;
     EXPECT_THAT(host.run().raw, ElementsAre(-20, 300, UNSET));
-    EXPECT_EQ(host.m_timer_request.m_analysis_types, 5);
+    EXPECT_THAT(host.m_timer_request, FieldsAre(5, false, 0, true, true, true));
     EXPECT_EQ(host.m_setting_during_analysis, 9);
     EXPECT_EQ(host.get_setting(), 3);
 
     options.lpsp = SP;
+    options.enable_max_skew_slacks = false;
     const OUTCOME outcome = host.run();
     EXPECT_THAT(outcome.raw, ElementsAre(7, -5, UNSET));
-    EXPECT_EQ(host.m_timer_request.m_analysis_types, 10);
+    EXPECT_THAT(host.m_timer_request, FieldsAre(10, false, 0, true, true, false));
     EXPECT_THAT(outcome.ratios, IsEmpty());
     EXPECT_THAT(outcome.raw_crits, IsEmpty());
     EXPECT_EQ(host.m_script_runs, 4);
@@ -132,8 +130,17 @@ TEST_F(Flow, AFailedCallRestoresTheSettingAndTheNextOneWorks)
     EXPECT_INTERNAL_ERROR(VEL_SYS::run_flow(options), StartsWith("No VEL_NETLIST_KEEP_ALIVE object was instantiated"));
 }
 
-TEST_F(Flow, TheRacadScopeIsToldTheCornerTheModeAndTheOverride)
+TEST_F(Flow, TheRacadScopeIsToldTheCornerTheAnalysisTheModeAndTheOverride)
 {
+    for (const auto& [corner, lpsp, told] :
+         {std::tuple{VEL_CORNER_TYPE::MAX_CORNER, SP, TDC_RACAD_REQUEST{TDC_DELAY_CORNER::MAX, true}},
+          {VEL_CORNER_TYPE::MIN_CORNER, LP, {TDC_DELAY_CORNER::MIN, false}}}) {
+        options.corner = corner;
+        options.lpsp = lpsp;
+        host.run();
+        EXPECT_EQ(host.m_racad_request, told);
+    }
+
     const SILENT_UTILITY utility;
     options.corner = VEL_CORNER_TYPE::MAX_COLD_CORNER;
     for (const auto& [mode, is_enabled] : {std::pair{1, true}, {2, false}}) {
@@ -182,6 +189,9 @@ TEST_F(Flow, CookiesAndTheParameterPrintoutCanBeSwitchedOff)
     EXPECT_THAT(log.lines(), Not(Contains(testing::AnyOf(HasSubstr("iming cookie"), HasSubstr("raw slacks cookie"),
                                                          HasSubstr("Guardband Params")))));
     EXPECT_EQ(host.m_script_runs, 1);
+
+    host.run(SPEED);
+    EXPECT_THAT(log.lines(), Contains(StartsWith("VEL Slack Guardband Params:\nabs_base\tlong_path\t")));
 }
 
 TEST_F(Flow, TheHostsNetlistIsDumpedAtEveryCallEvenASkippedOne)

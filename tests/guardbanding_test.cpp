@@ -40,6 +40,18 @@ TEST(GuardbandParams, EachSubdomainTakesTheEntryOfItsKind)
     EXPECT_THAT(host.run().guardbanded, ElementsAre(-101, -101, -7, 0, -7));
     host.m_options.corner = MIN_CORNER;
     EXPECT_THAT(host.run().guardbanded, ElementsAre(-101, -50, -7, 0, -7));
+
+    // The fractions are of 1000 for a transfer, and of 100 for the net delay.
+    host.m_params->set_abs_base(STA_SAFE_TIME(0), LP, NON_IO_SUBDOMAIN);
+    host.m_params->set_abs_base(STA_SAFE_TIME(0), LP, IO_SUBDOMAIN);
+    set_fraction_everywhere(host, 1.0F);
+    host.m_params->set_frac_base(VEL_FRACTION(0.5F), LP, NON_IO_SUBDOMAIN);
+    host.m_params->set_frac_base(VEL_FRACTION(0.25F), LP, IO_SUBDOMAIN);
+    host.m_params->set_frac_mult(VEL_FRACTION(2.0F), MAX_CORNER, LP);
+
+    EXPECT_THAT(host.run().guardbanded, ElementsAre(-500, -500, -250, 0, -25));
+    host.m_options.corner = MAX_CORNER;
+    EXPECT_THAT(host.run().guardbanded, ElementsAre(-1000, -1000, -500, 0, -50));
 }
 
 TEST(GuardbandParams, AnOverrideLeavesTheFractionOnlyToChosenHoldSlacks)
@@ -121,6 +133,7 @@ TEST(Guardbanding, TheBaseDelayFollowsTheClocksTheCreditAndTheIoDelay)
              {setup(0), {}, 1000},
              {setup(0, -500), {}, 100},
              {setup(0).from_input(300), {}, 700},
+             {setup(0).from_input(300).to_output(200), {}, 500},
              {setup(0), {{"r1", -99, -20}, {"r2", 0, 30}}, 1000 + 20 + 50},
              {setup(0), {{"r1", 0, 10}, {"r2", 0, 30}, {"r2", 0, 20}, {"r1", 0, ILLEGAL}}, 1000 - 10 + 30},
              {setup(0), {{"r3", 40, 50}, {"r4", 60, 70}}, 1000 + 40 + 60},
@@ -166,15 +179,16 @@ TEST(Guardbanding, HoldBacksOffBeyondTheCornersThreshold)
 
 TEST(Guardbanding, RelaxingLiftsEachFailingSubdomainToItsTarget)
 {
-    SCRIPTED_HOST host("r1 > r2 > r3 > r4");
+    SCRIPTED_HOST host("r1 > r2 > r3 > r4 > r5");
     host.report_each({setup(-80), setup(-50), setup(9).clocks(1, 1)});
+    host.report("r4>r5", {setup(-60), setup(9).clocks(1, 1)});
     const auto relaxed_with = [&](float target) {
         host.m_params->set_relaxed_guardbanded_slack_relaxation_fractional_target(VEL_FRACTION(target));
         return host.run().relaxed;
     };
-    EXPECT_THAT(relaxed_with(0.05F), ElementsAre(-54, -24, 9));
-    EXPECT_THAT(relaxed_with(0.0F), ElementsAre(0, 30, 9));
-    EXPECT_THAT(relaxed_with(1.0F), ElementsAre(-80, -50, 9));
+    EXPECT_THAT(relaxed_with(0.05F), ElementsAre(-54, -24, 9, -34));
+    EXPECT_THAT(relaxed_with(0.0F), ElementsAre(0, 30, 9, 9));
+    EXPECT_THAT(relaxed_with(1.0F), ElementsAre(-80, -50, 9, -60));
     EXPECT_INTERNAL_ERROR(relaxed_with(-0.5F), "relaxation_target <= 0");
 }
 
@@ -195,4 +209,23 @@ TEST(Guardbanding, TheHostScalesBothVectorsButNotTheWorstSlack)
 
     host.m_params->set_abs_base(STA_SAFE_TIME(-1), SP, NON_IO_SUBDOMAIN);
     EXPECT_INTERNAL_ERROR(host.run(), "m_abs_gb_unscaled >= 0");
+}
+
+TEST(Guardbanding, TheHostScalesForTheCornerAndTheAnalysisOfTheCall)
+{
+    using enum e_tdc_accessories_analysis_type;
+    for (const auto& [corner, lpsp, expected] : {std::tuple{MAX_CORNER, LP, MAX_SETUP},
+                                                 {MAX_CORNER, SP, MAX_HOLD},
+                                                 {MIN_CORNER, LP, MIN_SETUP},
+                                                 {MIN_CORNER, SP, MIN_HOLD},
+                                                 {MAX_COLD_CORNER, LP, MAX_COLD_SETUP},
+                                                 {MAX_COLD_CORNER, SP, MAX_COLD_HOLD}}) {
+        SCRIPTED_HOST host("r1 > r2");
+        host.m_options.corner = corner;
+        host.m_options.lpsp = lpsp;
+        std::vector<e_tdc_accessories_analysis_type> types;
+        host.m_scaling = [&](auto, auto type) { types.push_back(type); };
+        host.run(VEL_NETLIST_MODE::SPEED);
+        EXPECT_THAT(types, ElementsAre(expected, expected));
+    }
 }

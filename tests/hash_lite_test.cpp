@@ -30,6 +30,20 @@ TEST(HashLite, GrowsPastFourFifthsWithoutMovingAnEntry)
     EXPECT_FALSE(table[VEL_EDGE_ID(0)].is_set());
 }
 
+TEST(HashLite, AnIntegerKeyIsItsOwnHash)
+{
+    ZTL_HASH_LITE<std::uint32_t, char> table;
+    table[3] = 'c';
+    table[table.bucket_count() + 2] = 'b';
+    table[1] = 'a';
+
+    std::string in_bucket_order;
+    for (const auto& [key, letter] : table) {
+        in_bucket_order += letter;
+    }
+    EXPECT_EQ(in_bucket_order, "abc");
+}
+
 TEST(HashLite, APresizedTableDoesNotGrow)
 {
     TABLE table;

@@ -61,6 +61,18 @@ TEST_F(NetDelay, ABrokenConstraintIsAnError)
     EXPECT_INTERNAL_ERROR(host.run(), "path");
 }
 
+TEST_F(NetDelay, InSpaceModeAnEdgeWithoutAnIdIsAnError)
+{
+    const TDB_EDGE absent;
+    host.add_net_delay(lists.m_max, 500, {{&absent, 0}});
+    EXPECT_THROW(host.run(VEL_NETLIST_MODE::SPACE), boost::numeric::negative_overflow);
+
+    lists.m_max.clear();
+    host.add_net_skew({{1, 2, {&absent}}});
+    EXPECT_THROW(host.run(VEL_NETLIST_MODE::SPACE), boost::numeric::negative_overflow);
+    EXPECT_THAT(host.run(VEL_NETLIST_MODE::SPEED).raw, testing::Each(UNSET));
+}
+
 TEST_F(NetDelay, TheCookiesHaveTheirKnownValues)
 {
     host.add_net_delay(lists.m_max, 500, {{edge(5), 100}});
@@ -69,6 +81,13 @@ TEST_F(NetDelay, TheCookiesHaveTheirKnownValues)
     host.run();
     EXPECT_THAT(log.lines(), testing::IsSupersetOf(
                                  {"STA net delay cookie is 3668340429", "STA net delay Skew cookie is 2829037773"}));
+
+    // The host's table has these in another order than their ids.
+    host.skip_ids(94).add("r7 > r8").skip_ids(99).add("r8 > r9").skip_ids(99).add("r9 > r10");
+    lists.m_max.clear();
+    host.add_net_delay(lists.m_max, 500, {{edge(200), 2}, {edge(5), 100}, {edge(300), 3}, {edge(100), 1}});
+    host.run(VEL_NETLIST_MODE::SPEED);
+    EXPECT_THAT(log.lines(), testing::Contains("STA net delay cookie is 2744630243"));
 }
 
 TEST_F(NetDelay, TheDumpsAreSortedWhateverTheHostsOrder)

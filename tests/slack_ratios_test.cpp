@@ -5,6 +5,15 @@ using testing::FloatEq;
 using testing::IsNan;
 using testing::Pointwise;
 
+namespace {
+
+SLACK helped(const SLACK& slack, int time)
+{
+    return slack.with(&SLACK::m_helper_time, time);
+}
+
+} // namespace
+
 TEST(SlackRatios, EachRuleGivesItsWorkedFigures)
 {
     struct CASE {
@@ -14,7 +23,6 @@ TEST(SlackRatios, EachRuleGivesItsWorkedFigures)
         bool m_use_max_possible_slack = false;
     };
     const auto crossing = [](int slack) { return setup(slack, 899).clocks(1, 0); };
-    const auto helped = [](SLACK slack, int time) { return slack.with(&SLACK::m_helper_time, time); };
 
     for (const CASE& c : std::initializer_list<CASE>{
              {"plain, capped at 1", {setup(250), setup(500), setup(1500)}, {0.25F, 0.5F, 1}},
@@ -29,9 +37,18 @@ TEST(SlackRatios, EachRuleGivesItsWorkedFigures)
                setup(500).with(&SLACK::m_is_async)},
               {0.25F, 0.5F, 0.5F}},
              {"up to the domain's best", {setup(-500), setup(500), setup(1500)}, {0, 0.5F, 1}, true},
+             {"which is the best of its plain subdomains",
+              {setup(2000), setup(1000, 2000), crossing(3999)},
+              {1, 0.25F, 0.99975F},
+              true},
              {"or further by the helper time",
               {helped(setup(500), 1000), setup(500), helped(crossing(500), 1100)},
               {0.25F, 0.5F, 0.25F},
+              true},
+             {"less the delay outside the device",
+              {helped(setup(500, 2999).from_input(2000), 1000), setup(500, 2999).from_input(2000),
+               helped(setup(500, 2999).to_output(2500), 3500)},
+              {0.25F, 0.5F, 0.125F},
               true},
              {"bounds that meet", {setup(0, 0), setup(0, 0), setup(0, 0)}, {0, 0, 0}, true},
          }) {
@@ -40,6 +57,15 @@ TEST(SlackRatios, EachRuleGivesItsWorkedFigures)
         host.m_options.use_max_possible_slack_for_sr_computation = c.m_use_max_possible_slack;
         EXPECT_THAT(host.run().ratios, Pointwise(FloatEq(), c.m_ratios)) << c.m_rule;
     }
+}
+
+TEST(SlackRatios, ARelativeSpanTooWideForATimeIsAnError)
+{
+    SCRIPTED_HOST host("r1 > r2 > r3 > r4");
+    const auto crossing = [](int slack) { return setup(slack, 2'000'000'000).clocks(1, 0); };
+    host.report_each({crossing(-200'000'000), crossing(0), crossing(900'000'000)});
+    host.m_options.enable_compute_relaxed_slacks = false; // They would overflow first.
+    EXPECT_INTERNAL_ERROR(host.run(), "span > 0");
 }
 
 TEST(SlackRatios, EachRelaxationGroupIsStretchedByItself)
@@ -55,6 +81,15 @@ TEST(SlackRatios, EachRelaxationGroupIsStretchedByItself)
     EXPECT_THAT(host.run().ratios, ElementsAre(0.5F, FloatEq(0.2F), 0, 0));
 }
 
+TEST(SlackRatios, EdgesThatShareEitherEndAreOneRelaxationGroup)
+{
+    for (const char* paths : {"r1 > r2, r1 > r3", "r1 > r3, r2 > r3"}) {
+        SCRIPTED_HOST host(paths);
+        host.report_each({setup(-1000), setup(0)});
+        EXPECT_THAT(host.run().ratios, ElementsAre(0, 0.5F)) << paths;
+    }
+}
+
 TEST(SlackRatios, AnEdgeTakesItsSmallestRatioWithinAndAcrossDomains)
 {
     SCRIPTED_HOST host("r1 > r2 > r3 > r4");
@@ -63,6 +98,24 @@ TEST(SlackRatios, AnEdgeTakesItsSmallestRatioWithinAndAcrossDomains)
     const OUTCOME outcome = host.run();
     EXPECT_THAT(outcome.ratios, ElementsAre(FloatEq(0.1F), 0.25F, IsNan()));
     EXPECT_EQ(outcome.flow.worst_slack_ratio.value(), 0.1F);
+}
+
+// In each row the smaller figure comes from the first subdomain on one edge, and from the second on the other.
+TEST(SlackRatios, OfTwoSubdomainsInADomainTheSmallerRelativeOrPossibleRatioCounts)
+{
+    const auto from_clock = [](int clock, int slack) { return setup(slack, 999).clocks(clock, 0); };
+    for (const auto& [first, second] : std::initializer_list<std::pair<std::vector<SLACK>, std::vector<SLACK>>>{
+             {{from_clock(1, 250), from_clock(2, 500)}, {from_clock(1, 750), from_clock(2, 250)}},
+             // Plain ratios of a half, which without any delay would be 2 and 4.
+             {{helped(setup(500), 1000), helped(setup(1000, 2000), 6000)},
+              {helped(setup(500), 3000), helped(setup(1000, 2000), 2000)}},
+         }) {
+        SCRIPTED_HOST host("r1 > r2 > r3");
+        host.report("r1>r2", first);
+        host.report("r2>r3", second);
+        host.m_options.use_max_possible_slack_for_sr_computation = true;
+        EXPECT_THAT(host.run().ratios, ElementsAre(0.25F, 0.25F));
+    }
 }
 
 TEST(SlackRatios, ADomainsFloorIsItsGuardbandOrItsSmallestRatio)
@@ -76,6 +129,17 @@ TEST(SlackRatios, ADomainsFloorIsItsGuardbandOrItsSmallestRatio)
     };
     EXPECT_THAT(ratios_with(0.05F), ElementsAre((0.2F - 0.05F) / (1 - 0.05F), 1));
     EXPECT_THAT(ratios_with(0.3F), ElementsAre(0, 1));
+
+    // There is none under an override, and none for skew.
+    const SILENT_UTILITY utility;
+    host.m_options.racad_mode = 1;
+    host.m_params->set_racad_gb_override(VEL_RACAD_GB_OVERRIDE_SYS::make_instance(true, utility));
+    EXPECT_THAT(ratios_with(0.3F), ElementsAre(0.2F, 1));
+
+    host.m_options.racad_mode = 0;
+    host.m_params->set_racad_gb_override(nullptr);
+    host.m_slacks[0] = {setup(1000).max_skew(0, 0)};
+    EXPECT_THAT(ratios_with(0.3F), ElementsAre(0.2F, 1));
 
     host.m_slacks[0] = {setup(1000)};
     EXPECT_THAT(ratios_with(1.0F), ElementsAre(0, 0));

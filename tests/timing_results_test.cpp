@@ -109,6 +109,39 @@ TEST(TimingResults, AnEdgeKeepsTheWorstSlackAndLargestHelperTimeOfEachSubdomain)
     EXPECT_INTERNAL_ERROR(results->get_subdomain(VEL_SUBDOMAIN_ID(2)), "n < m_subdomains.size()");
 }
 
+// The slacks count up from 0, far beyond the relationship, so the best of them is what the ratios are measured against.
+// The baseline's metric is a sum of floats, whose bits tell in what order the edges came.
+TEST(TimingResults, ASubdomainSplitAmongThreadsKeepsItsExtremesAndTheOrderOfItsEdges)
+{
+    constexpr int COUNT = 1 << 16;
+    SCRIPTED_HOST host;
+    const TDB_NODE* src = &host.add_node(TDB_NODE_IS_REGISTER);
+    float metric = 0;
+    for (int slack = 0; slack < COUNT; ++slack) {
+        const TDB_NODE* dst = &host.add_node(TDB_NODE_IS_REGISTER);
+        host.m_slacks[host.add_edge(*std::exchange(src, dst), *dst).m_id] = {setup(slack).clocks(1, 0)};
+        metric -= static_cast<float>(std::int64_t{COUNT - slack} * (COUNT - slack));
+    }
+    host.link();
+    std::vector<float> worst_slacks;
+    std::vector<float> metrics;
+    host.m_options.fom_baseline_domain_worst_slacks = &worst_slacks;
+    host.m_options.fom_baseline_domain_metrics = &metrics;
+    host.m_options.fom_use_sum_of_worst_slacks = host.m_options.fom_return_baseline_domain_info = true;
+    host.m_options.fom_slack_range_in_ps = COUNT;
+
+    for (const int threads : {1, 2, 3, 8}) {
+        for (const VEL_NETLIST_MODE mode : BOTH_MODES) {
+            on_threads(threads, [&] {
+                const OUTCOME outcome = host.run(mode);
+                EXPECT_EQ(outcome.flow.worst_non_skew_raw_slack, 0) << threads;
+                EXPECT_EQ(outcome.ratios[COUNT / 4], 0.25F) << threads;
+                EXPECT_THAT(metrics, ElementsAre(metric - float{COUNT} * COUNT)) << threads;
+            });
+        }
+    }
+}
+
 TEST(TimingResults, EachAttributeOfATransferSetsItsOwnFlag)
 {
     SCRIPTED_HOST host("in > out");

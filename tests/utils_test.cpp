@@ -1,5 +1,6 @@
 #include "support/test_support.h"
 
+#include "timing_analysis/subdomain_metadata.h"
 #include "vel_bitset_sys.h"
 #include "vel_host/gen_machine.h"
 #include "vel_parallel_sys.h"
@@ -18,6 +19,25 @@ TEST(Utils, TheGrainGivesEachCoreOnePieceButNoTinyOnes)
 TEST(Utils, AFailedBoostCheckIsAnInternalError)
 {
     EXPECT_INTERNAL_ERROR(BOOST_ASSERT(compute_grain_size(0) == 0), "compute_grain_size(0) == 0");
+}
+
+TEST(Utils, ACheckInAHeaderNamesItByItsPathInTheProject)
+{
+    EXPECT_THAT([] { VEL_SUBDOMAIN_METADATA().validate(); },
+                testing::Throws<MSG_INTERNAL_ERROR_EXCEPTION>(testing::Field(
+                    &MSG_INTERNAL_ERROR_EXCEPTION::m_file, "krs/vel/timing_analysis/subdomain_metadata.h")));
+}
+
+TEST(Utils, ABitSetKeepsItsBitsWhenMovedEvenOntoItself)
+{
+    VEL_ATOMIC_BITSET source(VEL_NODE_ID(9));
+    source.set(VEL_NODE_ID(8));
+    VEL_ATOMIC_BITSET<VEL_NODE_ID> bits;
+    for (auto* from : {&source, &bits}) {
+        bits = std::move(*from);
+        EXPECT_EQ(bits.size(), VEL_NODE_ID(9));
+        EXPECT_TRUE(bits.test(VEL_NODE_ID(8)));
+    }
 }
 
 TEST(Utils, ADumpStreamKeepsItsFirstFileAndFailsQuietly)

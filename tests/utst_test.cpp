@@ -37,8 +37,12 @@ TEST(UnitTestEnvironment, OnlyACompleteSetUpSetsTheFlagAndEachStartsAfresh)
     EXPECT_INTERNAL_ERROR(VEL_UTST_INITIALIZER::env_init(), "Netlist file doesn't exist!!");
     std::ofstream(netlist) << TOGGLE_XML;
     EXPECT_INTERNAL_ERROR(VEL_UTST_INITIALIZER::env_init(), "file_exists(filepath.c_str())");
-    std::ofstream(constraints) << "create_clock -name clk -period 5 clk\nget_ports none\n";
-    EXPECT_INTERNAL_ERROR(VEL_UTST_INITIALIZER::env_init(), constraints + R"(:2: get_ports: "none" matches no port)");
+    for (const auto& [script, error] :
+         {std::pair{"foreach name {clk none} {\n get_ports $name\n}", R"(:3: get_ports: "none" matches no port)"},
+          {"\x1A\nset_max_delay 1", ":2: text follows a Ctrl-Z"}}) {
+        std::ofstream(constraints) << "create_clock -name clk -period 5 clk\n" << script;
+        EXPECT_THAT(input_error_of(VEL_UTST_INITIALIZER::env_init), StartsWith(constraints + error));
+    }
     EXPECT_FALSE(vel_is_in_unit_test_mode());
 
     std::ofstream(constraints) << "create_clock -name clk -period 1 clk\n";

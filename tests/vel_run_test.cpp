@@ -67,6 +67,23 @@ TEST_F(VelRun, PrintsTheScalarsAndARowForEveryEdge)
                           ContainsRegex(" 3 +VEL_SYS::run_flow\n")));
 }
 
+// Four clocks, IO, exceptions, skew and net-delay constraints and synchronisers, all at once. Hosts rely on every bit
+// of these figures, so a change that alters one is at fault.
+TEST_F(VelRun, ARealisticDesignGivesItsKnownTableAndCookies)
+{
+    std::filesystem::copy(VEL_SOURCE_DIR "/tests/mixed", m_folder.path());
+    for (const auto& [options, table, raw_cookie, final_cookie] : std::initializer_list<std::array<std::string, 4>>{
+             {"--abs-guardband 30 --frac-guardband 0.05 --relaxation-target 0.05", "setup.tsv", "1732033748",
+              "3224845984"},
+             {"--analysis hold", "hold.tsv", "1644819352", "977266369"},
+         }) {
+        EXPECT_THAT(run("mixed.xml mixed.sdc --verbose --edges e " + options).m_err,
+                    AllOf(HasSubstr("STA raw slacks cookie is " + raw_cookie + "\n"),
+                          HasSubstr("Final timing cookie is " + final_cookie + "\n")));
+        EXPECT_EQ(m_folder.read("e"), m_folder.read(table));
+    }
+}
+
 TEST_F(VelRun, TheConstraintsMayComeThroughAPipe)
 {
     EXPECT_THAT(run("n.xml /dev/stdin", "cat c.sdc | "), FieldsAre(0, HasSubstr("raw_slack: 230\n"), ""));

@@ -18,6 +18,7 @@ void HDB_NAME_MGR::init(HDB_NAMESPACE*) {}
 Tcl_Interp* ktcl_get_interpreter() { return nullptr; }
 void ktcl_package_require(Tcl_Interp*, const char*, const char*, bool, bool) {}
 void ktcl_assert_successful_tcl_eval(Tcl_Interp*, const char*) {}
+void ktcl_read_constraints(const char*) {}
 unsigned os_get_executable_path(char*, unsigned) { return 0; }
 void tdb_xml_parse(const TDB_XML_ATTRIBUTES&, const char*, bool) {}
 ZCU_FRAMEWORK::ZCU_FRAMEWORK(FSTR_EXECUTABLE_ENUM, bool) {}

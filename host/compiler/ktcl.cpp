@@ -39,6 +39,17 @@ std::filesystem::path get_script_folder()
     MSG_INTERNAL_ERROR::report(Tcl_GetStringResult(interpreter), "KTCL", __FILE__, __LINE__);
 }
 
+// The first call of a compile must come after its netlist is created, which the constraints are then for.
+SDC_INTERPRETER& get_or_start_interpreter()
+{
+    if (!t_interpreter) {
+        Tcl_Interp* interpreter = t_interpreter.emplace(zcu_install_new_analyser()).get();
+        Tcl_SetVar2(interpreter, "zorvane", "tclpath", get_script_folder().c_str(), TCL_GLOBAL_ONLY);
+        ktcl_assert_successful_tcl_eval(interpreter, PACKAGES);
+    }
+    return *t_interpreter;
+}
+
 } // namespace
 
 void sta_set_cmp_facade(ZCU_FACADE* /*facade*/)
@@ -46,15 +57,9 @@ void sta_set_cmp_facade(ZCU_FACADE* /*facade*/)
     t_interpreter.reset();
 }
 
-// The first call of a compile must come after its netlist is created, which the constraints are then for.
 Tcl_Interp* ktcl_get_interpreter()
 {
-    if (!t_interpreter) {
-        Tcl_Interp* interpreter = t_interpreter.emplace(zcu_install_new_analyser()).get();
-        Tcl_SetVar2(interpreter, "zorvane", "tclpath", get_script_folder().c_str(), TCL_GLOBAL_ONLY);
-        ktcl_assert_successful_tcl_eval(interpreter, PACKAGES);
-    }
-    return t_interpreter->get();
+    return get_or_start_interpreter().get();
 }
 
 void ktcl_package_require(Tcl_Interp* interpreter, const char* name, const char* version, bool is_exact,
@@ -70,4 +75,9 @@ void ktcl_assert_successful_tcl_eval(Tcl_Interp* interpreter, const char* script
     if (Tcl_EvalEx(interpreter, script, -1, TCL_EVAL_GLOBAL) != TCL_OK) {
         report_failure(interpreter);
     }
+}
+
+void ktcl_read_constraints(const char* path)
+{
+    get_or_start_interpreter().run_file(path);
 }

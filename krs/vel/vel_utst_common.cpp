@@ -12,8 +12,6 @@
 #include "vel_host/zhd_root.h"
 #include "vel_utils.h"
 
-#include <tcl.h>
-
 #include <array>
 #include <cctype>
 #include <filesystem>
@@ -140,13 +138,7 @@ void read_sdc_file()
     }
     ktcl_assert_successful_tcl_eval(interpreter, "enable_natural_bus_naming");
     ktcl_assert_successful_tcl_eval(interpreter, "source [file join $zorvane(tclpath) internal zsta_helper.tcl]");
-
-    // To go on after an error would be to time a half-constrained design.
-    const std::string full_path = fio_get_unc_full_path(filepath.c_str());
-    if (Tcl_EvalFile(interpreter, full_path.c_str()) != TCL_OK) {
-        const std::string place = full_path + ":" + std::to_string(Tcl_GetErrorLine(interpreter));
-        VEL_FAIL((place + ": " + Tcl_GetStringResult(interpreter)).c_str());
-    }
+    ktcl_read_constraints(fio_get_unc_full_path(filepath.c_str()).c_str());
 }
 
 } // namespace

@@ -47,6 +47,11 @@ SLACK SLACK::from_input(int delay) const
     return with(&SLACK::m_src_is_io).with(&SLACK::m_input_io, IO_ATTRIBUTES{STA_SAFE_TIME(delay), true, false});
 }
 
+SLACK SLACK::to_output(int delay) const
+{
+    return with(&SLACK::m_dst_is_io).with(&SLACK::m_output_io, IO_ATTRIBUTES{STA_SAFE_TIME(delay), true, false});
+}
+
 SLACK setup(int slack, int relationship)
 {
     return SLACK().clocks(0, 0).with(&SLACK::m_slack, slack).with(&SLACK::m_latch_minus_launch_time, relationship);
@@ -263,11 +268,18 @@ void SCRIPTED_HOST::begin_skew_marks()
 {
     m_on_host_call();
     m_marks.clear();
+    m_marks_so_far.clear();
 }
 
 void SCRIPTED_HOST::mark_skew_edge(int edge_id, TDC_SKEW_MARK mark)
 {
     m_on_host_call();
     const std::scoped_lock lock(m_marks_mutex);
-    m_marks[edge_id].push_back(mark);
+    m_marks_so_far[edge_id].push_back(mark);
+}
+
+void SCRIPTED_HOST::end_skew_marks()
+{
+    m_on_host_call();
+    m_marks = std::exchange(m_marks_so_far, {});
 }

@@ -24,6 +24,7 @@ struct SLACK : STA_SLACK_CALCULATOR_HELPER {
     SLACK clocks(int src, int dst) const { return with(&SLACK::m_src_clock_id, src).with(&SLACK::m_dst_clock_id, dst); }
     SLACK max_skew(int id, int max_arrival_time) const;
     SLACK from_input(int delay) const;
+    SLACK to_output(int delay) const;
 
     template <class T, class VALUE = bool>
     SLACK with(T STA_SLACK_CALCULATOR_HELPER::*member, VALUE value = true) const
@@ -37,6 +38,11 @@ struct SLACK : STA_SLACK_CALCULATOR_HELPER {
 // Both are from clock 0 to clock 0.
 SLACK setup(int slack, int relationship = 1000);
 SLACK hold(int slack, int relationship = 0);
+
+// For a guardband override that asks for nothing.
+struct SILENT_UTILITY : RTM_UTILITY {
+    bool needs_frac_guardband(int, int) const override { return false; }
+};
 
 // A call's result, with the per-edge values in the order of the host's edges and as plain numbers.
 struct OUTCOME {
@@ -103,7 +109,7 @@ public:
     std::uint8_t m_setting_during_analysis = 0;
     TDC_RACAD_REQUEST m_racad_request;
     bool m_is_in_racad_scope = false;
-    std::map<int, std::vector<TDC_SKEW_MARK>> m_marks;
+    std::map<int, std::vector<TDC_SKEW_MARK>> m_marks; // Empty until the engine says that they are loaded.
     int m_script_runs = 0;
 
 private:
@@ -133,9 +139,11 @@ private:
     void run_post_compute_slack_script() override;
     void begin_skew_marks() override;
     void mark_skew_edge(int edge_id, TDC_SKEW_MARK mark) override;
+    void end_skew_marks() override;
 
     std::deque<STA_NET_DELAY> m_constraints;
     std::deque<STA_NET_DELAY_PATH> m_paths;
+    std::map<int, std::vector<TDC_SKEW_MARK>> m_marks_so_far;
     std::mutex m_marks_mutex;
 
     STA_ANALYSER* m_previous_analyser = sta_install_analyser(this);

@@ -13,3 +13,7 @@ HOST_API void ktcl_package_require(Tcl_Interp* interpreter, const char* name, co
 
 // A script that fails is an internal error.
 HOST_API void ktcl_assert_successful_tcl_eval(Tcl_Interp* interpreter, const char* script);
+
+// Runs a constraints file in that interpreter. Does not return if the file is faulty, since to go on would be to time a
+// half-constrained design.
+HOST_API void ktcl_read_constraints(const char* path);

@@ -63,11 +63,13 @@ proc ::sdc::guard_child {parent command code child operation} {
 }
 trace add execution interp leave {::sdc::guard_child {}}
 
-# Tcl would print an event handler's error and go on. Here it fails the command that ran the handler.
+# Tcl would print an event handler's error and go on. Here it fails the command that ran the handler. Tcl holds the
+# error back until it is idle, which that command need not have waited for.
 proc bgerror {message} {
     lappend ::sdc::background_errors $message
 }
 proc ::sdc::raise_background_error {args} {
+    run_until_idle
     if {[info exists ::sdc::background_errors]} {
         set message [lindex $::sdc::background_errors 0]
         unset ::sdc::background_errors
@@ -93,6 +95,14 @@ int call(Tcl_Interp* interp, const char* procedure, Tcl_Obj* argument)
     Tcl_ListObjAppendElement(nullptr, command, Tcl_NewStringObj(procedure, -1));
     Tcl_ListObjAppendElement(nullptr, command, argument);
     return Tcl_EvalObjEx(interp, command, TCL_EVAL_GLOBAL);
+}
+
+// As `update idletasks`, which a script may have redefined.
+int run_until_idle(void* /*data*/, Tcl_Interp* /*interp*/, int /*count*/, Tcl_Obj* const* /*words*/)
+{
+    while (Tcl_DoOneEvent(TCL_IDLE_EVENTS | TCL_DONT_WAIT) != 0) {
+    }
+    return TCL_OK;
 }
 
 // Tcl takes Ctrl-Z for the end of a script, and drops what follows without a word.
@@ -124,6 +134,7 @@ SDC_INTERPRETER::SDC_INTERPRETER(std::shared_ptr<STA_STAND_IN_ANALYSER> analyser
     if (Tcl_Init(get()) != TCL_OK || Tcl_EvalEx(get(), PRELUDE, -1, TCL_EVAL_GLOBAL) != TCL_OK) {
         throw std::runtime_error(std::string("Tcl does not start: ") + Tcl_GetStringResult(get()));
     }
+    Tcl_CreateObjCommand(get(), "::sdc::run_until_idle", run_until_idle, nullptr, nullptr);
     for (const SDC_COMMAND& command : sdc_get_commands()) {
         m_bindings.push_back({command, *m_analyser});
         Tcl_CreateObjCommand(get(), command.m_name, run_command, &m_bindings.back(), nullptr);
@@ -167,7 +178,11 @@ int SDC_INTERPRETER::run_command(void* binding, Tcl_Interp* interp, int count, T
 
 void SDC_INTERPRETER::check_outcome(int code, const std::string& file) const
 {
+    // An event handler's error may still be pending, and then no line is to blame.
     if (code == TCL_OK) {
+        if (Tcl_EvalEx(get(), "::sdc::raise_background_error", -1, TCL_EVAL_GLOBAL) != TCL_OK) {
+            throw MSG_INPUT_ERROR(file, 0, sdc_to_text(Tcl_GetObjResult(get())));
+        }
         return;
     }
     const std::string message = sdc_to_text(Tcl_GetObjResult(get()));

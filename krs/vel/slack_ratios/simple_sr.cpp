@@ -55,7 +55,9 @@ VEL_FRACTION relative_ratio(VEL_TIME slack, VEL_TIME lower, VEL_TIME upper)
 {
     VEL_CHECK(lower <= slack);
     VEL_CHECK(slack <= upper);
-    return {slack - lower, upper - lower + VEL_TIME(1)};
+    const VEL_TIME span = upper - lower + VEL_TIME(1);
+    VEL_CHECK(span > 0);
+    return {slack - lower, span};
 }
 
 // The most negative guardbanded slack in each relaxation group of each subdomain that has relative ratios.
