@@ -6,6 +6,8 @@
 
 #include <boost/container/small_vector.hpp>
 
+#include <queue>
+
 namespace {
 
 using SYNCH_CHAIN_VIEW = boost::container::small_vector<VEL_NODE_ID, 4>;
@@ -124,35 +126,59 @@ public:
         }
     }
 
-    // Breadth-first, and only along edges that were lowered. That also ends the walk on a cycle without a keeper: a
-    // node's smallest slack only ever falls, and never below the least slack that was there to begin with.
+    // Only along edges that were lowered. Slacks only fall, so every order ends with the same ones. No slack that
+    // leaves a node is below the one that lowered it, so taking the worst first lowers a node once, however many
+    // paths meet there. That also ends the walk on a cycle without a keeper.
     void adjust_behind(VEL_NODE_ID chain_register)
     {
-        LEVEL level;
-        adjust_fanout(chain_register, level, [&](VEL_SLACK_ENTRY& entry) { return cap_at_target(entry); });
-        while (!level.empty()) {
-            LEVEL next_level;
-            for (const VEL_EDGE_ID lowered_edge : level) {
-                carry_forward(lowered_edge, next_level);
+        for (const VEL_EDGE_ID edge : m_netlist.get_fanout_edges(chain_register)) {
+            bool is_lowered = false;
+            for (VEL_SLACK_ENTRY& entry : m_results.edit_slack_entries(edge)) {
+                is_lowered |= m_subdomains.contains(entry.m_subdomain) && cap_at_target(entry);
             }
-            level = std::move(next_level);
+            if (is_lowered) {
+                hand_to_sink(edge);
+            }
+        }
+        while (!m_arrivals.empty()) {
+            const ARRIVAL worst = m_arrivals.top();
+            m_arrivals.pop();
+            if (worst.m_slack == least_slack_into(worst.m_node, worst.m_subdomain)) {
+                carry_forward(worst);
+            }
         }
     }
 
 private:
-    using LEVEL = boost::container::small_vector<VEL_EDGE_ID, 16>;
+    // The slack of a lowered edge in one subdomain, on its way into the edge's sink.
+    struct ARRIVAL {
+        STA_SAFE_TIME m_slack;
+        VEL_NODE_ID m_node;
+        VEL_SUBDOMAIN_ID m_subdomain;
 
-    // `rule` returns whether it lowered the entry.
-    template <class RULE>
-    void adjust_fanout(VEL_NODE_ID node, LEVEL& lowered_edges, const RULE& rule)
+        auto operator<=>(const ARRIVAL&) const = default;
+    };
+
+    STA_SAFE_TIME& least_slack_into(VEL_NODE_ID node, VEL_SUBDOMAIN_ID subdomain)
     {
-        for (const VEL_EDGE_ID edge : m_netlist.get_fanout_edges(node)) {
-            bool is_lowered = false;
-            for (VEL_SLACK_ENTRY& entry : m_results.edit_slack_entries(edge)) {
-                is_lowered |= m_subdomains.contains(entry.m_subdomain) && rule(entry);
+        return m_least_slacks[node].find_or_insert({subdomain, STA_SAFE_TIME()}).first->second;
+    }
+
+    // All of the chain's subdomains go on, not only those in which the edge was lowered.
+    void hand_to_sink(VEL_EDGE_ID lowered_edge)
+    {
+        const VEL_NODE_ID node = m_netlist.get_dst_node(lowered_edge);
+        if (m_netlist.is_keeper_node(node)) {
+            return;
+        }
+        for (const VEL_SLACK_ENTRY& entry : m_results.get_slack_entries(lowered_edge)) {
+            if (!m_subdomains.contains(entry.m_subdomain) || !entry.m_slack.is_strictly_legal()) {
+                continue;
             }
-            if (is_lowered) {
-                lowered_edges.push_back(edge);
+            if (STA_SAFE_TIME& least = least_slack_into(node, entry.m_subdomain);
+                !least.is_set() || entry.m_slack < least) {
+                least = entry.m_slack;
+                m_arrivals.push({least, node, entry.m_subdomain});
             }
         }
     }
@@ -176,30 +202,27 @@ private:
         return lower_by_gap(entry.m_slack, raw_slack, target);
     }
 
-    // In each subdomain the edges out of the node move down together, until the worst is as bad as the edge into it.
-    void carry_forward(VEL_EDGE_ID edge_in, LEVEL& lowered_edges)
+    // The edges out of the node move down together, until the worst is as bad as the edge into it.
+    void carry_forward(const ARRIVAL& arrival)
     {
-        const VEL_NODE_ID node = m_netlist.get_dst_node(edge_in);
-        if (m_netlist.is_keeper_node(node)) {
-            return;
+        STA_SAFE_TIME worst_out;
+        for (const VEL_EDGE_ID edge : m_netlist.get_fanout_edges(arrival.m_node)) {
+            lower_to(worst_out, m_results.find_slack(edge, arrival.m_subdomain));
         }
-        ZTL_HASH_LITE<VEL_SUBDOMAIN_ID, STA_SAFE_TIME> worst_out;
-        for (const VEL_EDGE_ID edge : m_netlist.get_fanout_edges(node)) {
-            for (const VEL_SLACK_ENTRY& entry : m_results.get_slack_entries(edge)) {
-                lower_to(worst_out[entry.m_subdomain], entry.m_slack);
+        for (const VEL_EDGE_ID edge : m_netlist.get_fanout_edges(arrival.m_node)) {
+            VEL_SLACK_ENTRY* entry = vel_find(m_results.edit_slack_entries(edge), arrival.m_subdomain);
+            if (entry && lower_by_gap(entry->m_slack, worst_out, arrival.m_slack)) {
+                hand_to_sink(edge);
             }
         }
-        adjust_fanout(node, lowered_edges, [&](VEL_SLACK_ENTRY& entry) {
-            const STA_SAFE_TIME slack_in = m_results.find_slack(edge_in, entry.m_subdomain);
-            return slack_in.is_strictly_legal() &&
-                   lower_by_gap(entry.m_slack, worst_out.at(entry.m_subdomain), slack_in);
-        });
     }
 
     VEL_TIMING_RESULTS& m_results;
     const VEL_NETLIST<MODE>& m_netlist;
     worst_neg_slack_store& m_store;
     ZTL_HASH_LITE<VEL_SUBDOMAIN_ID, ZTL_NO_VALUE> m_subdomains;
+    ZTL_HASH_LITE<VEL_NODE_ID, VEL_SMALL_MAP<VEL_SUBDOMAIN_ID, STA_SAFE_TIME>> m_least_slacks;
+    std::priority_queue<ARRIVAL, std::vector<ARRIVAL>, std::greater<>> m_arrivals;
 };
 
 template <VEL_NETLIST_MODE MODE>
