@@ -68,13 +68,21 @@ auto vel_tabulate(ID count, const VALUE_OF& value_of)
     return table;
 }
 
-// A large vector of default values that a host gets to see, and which must therefore use the standard allocator.
+// For a large vector that a host gets to see, and which must therefore use the standard allocator. It must be empty.
+template <class T>
+void vel_reserve_large(std::vector<T>& elements, std::size_t count)
+{
+    elements.reserve(count);
+    // NOLINTNEXTLINE(bugprone-sizeof-expression): the elements may be pointers.
+    VEL_TABLE_MEMORY::prefault(elements.data(), count * sizeof(T));
+}
+
+// Such a vector of default values.
 template <class T, class ID>
 VEL_ID_VEC<ID, T> vel_make_large_vec(ID count)
 {
     std::vector<T> elements;
-    elements.reserve(count.value());
-    VEL_TABLE_MEMORY::prefault(elements.data(), count.value() * sizeof(T));
+    vel_reserve_large(elements, count.value());
     elements.resize(count.value());
     return VEL_ID_VEC<ID, T>(std::move(elements));
 }

@@ -76,8 +76,10 @@ public:
     VEL_NODE_ID get_src_node(VEL_EDGE_ID edge) const { return get_node_id(get_present_edge(edge).m_src_node_id); }
     VEL_NODE_ID get_dst_node(VEL_EDGE_ID edge) const { return get_node_id(get_present_edge(edge).m_dst_node_id); }
 
-    // Finding the edge on a list has fetched its record.
-    static void prefetch_edge(VEL_EDGE_ID) {}
+    void prefetch_edge(VEL_EDGE_ID edge) const
+    {
+        __builtin_prefetch(m_tdb_netlist->get_edges().find_slot(static_cast<int>(edge.value())));
+    }
 
     bool is_keeper_node(VEL_NODE_ID node) const { return tdb_node_has_any(get_tdb_node(node), TDB_KEEPER_FLAGS); }
 

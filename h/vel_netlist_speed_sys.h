@@ -19,9 +19,11 @@ public:
     std::vector<VEL_NODE_ID> m_tdb_node_to_node;
 
 private:
-    void number_from_start_node(const TDB_NETLIST& tdb_netlist, const TDB_NODE* start_node);
-    void assign_node_id(const TDB_NODE* node);
-    void assign_edge_id(const TDB_EDGE& edge);
+    struct OUTLINE;
+
+    void number_from_start_node(const OUTLINE& outline, int tdb_start_id);
+    void assign_node_id(int tdb_id, const TDB_NODE* node);
+    void assign_edge_id(int tdb_id, const TDB_EDGE* edge);
     void dump() const;
 };
 

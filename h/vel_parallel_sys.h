@@ -4,6 +4,7 @@
 // that task throws, and then returns as if it were done. Here a loop that returns has finished, or it throws.
 #pragma once
 
+#include "vel_rounds_sys.h"
 #include "vel_utils_sys.h"
 
 #include <tbb/enumerable_thread_specific.h>
@@ -22,9 +23,10 @@ inline constexpr std::size_t VEL_LIGHT_GRAIN = 1024;
 using VEL_POSITION = VEL_STRONG_ID<struct VEL_POSITION_TAG, unsigned int>;
 
 // The innermost loop. A per-item rule is written as small functions that each cost less than a call, and is compiled
-// here as one; what is rare or large in it is marked noinline.
+// here as one; what is rare or large in it is marked noinline. It is copied, so that its captures can stay in
+// registers.
 template <class ID, class BODY>
-[[gnu::flatten]] void vel_for_each(const VEL_ID_RANGE<ID>& ids, const BODY& body)
+[[gnu::flatten]] void vel_for_each(const VEL_ID_RANGE<ID>& ids, const BODY body)
 {
     for (const ID id : ids) {
         body(id);
@@ -41,14 +43,29 @@ template <class ID, class T, class VALUE_OF, class JOIN>
     return sum;
 }
 
-// Calls `body` with pieces that together make up the range.
-template <class ID, class BODY, class PARTITIONER = tbb::auto_partitioner>
+// Calls `body` with pieces that together make up the range, as the partitioner cuts it.
+template <class ID, class BODY, class PARTITIONER>
 [[gnu::noinline]] void vel_parallel_for_pieces(const VEL_ID_RANGE<ID>& range, const BODY& body,
-                                               const PARTITIONER& partitioner = {})
+                                               const PARTITIONER& partitioner)
 {
     if (range.is_divisible()) {
         tbb::task_group_context context(tbb::task_group_context::isolated);
         tbb::parallel_for(range, std::cref(body), partitioner, context);
+    } else if (!range.empty()) {
+        body(range);
+    }
+}
+
+// The same with even pieces, for a pass over tables: each thread gets much the same ids as in the pass before.
+template <class ID, class BODY>
+[[gnu::noinline]] void vel_parallel_for_pieces(const VEL_ID_RANGE<ID>& range, const BODY& body)
+{
+    constexpr std::size_t MOST_PIECES_PER_THREAD = 64;
+    if (range.is_divisible()) {
+        const std::size_t count =
+            std::min(range.num_grains(), MOST_PIECES_PER_THREAD * tbb::this_task_arena::max_concurrency());
+        const auto run_piece = [&](std::size_t piece) { body(range.get_piece(piece, count)); };
+        VEL_ROUNDS::run({&count, 1}, std::cref(run_piece));
     } else if (!range.empty()) {
         body(range);
     }
@@ -61,15 +78,23 @@ void vel_parallel_for(VEL_STRONG_ID<TAG, INT> count, const BODY& body, std::size
     vel_parallel_for_pieces(vel_ids_below(count, grain), [&](const auto& piece) { vel_for_each(piece, body); });
 }
 
-// The same for items that are each worth a task.
+// The same with each id of a list.
+template <class LIST, class BODY>
+void vel_parallel_for_each(const LIST& ids, const BODY& body)
+{
+    vel_parallel_for(VEL_POSITION::narrow(ids.size()), [&](VEL_POSITION i) { body(ids[i.value()]); });
+}
+
+// The same for items that are each worth a task, and whose costs may differ widely.
 template <class ID, class BODY>
 void vel_parallel_for_tasks(ID count, const BODY& body)
 {
-    vel_parallel_for_pieces(vel_ids_below(count), [&](const VEL_ID_RANGE<ID>& piece) {
+    const auto run_piece = [&](const VEL_ID_RANGE<ID>& piece) {
         for (const ID id : piece) {
             body(id);
         }
-    });
+    };
+    vel_parallel_for_pieces(vel_ids_below(count), run_piece, tbb::auto_partitioner());
 }
 
 // Calls `body(id, local)`, where `local` is the running thread's element of `per_thread`. It is looked up once for each

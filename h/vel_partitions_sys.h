@@ -3,8 +3,10 @@
 #pragma once
 
 #include "vel_bitset_sys.h"
+#include "vel_memory_sys.h"
 #include "vel_netlist_sys.h"
 
+#include <span>
 #include <vector>
 
 using VEL_DEP_LEVEL = VEL_STRONG_ID<struct VEL_DEP_LEVEL_TAG, unsigned int>;
@@ -30,13 +32,18 @@ struct VEL_SUBTREE_RANGE {
     VEL_SUBTREE_ID m_iend;
 };
 
-// The order in which a traversal takes the subtrees. One level is spread thinly over the whole netlist, so going level
-// by level would pull every table through the caches dozens of times. Instead a batch holds roots with nearby ids, by
-// ascending level, for one thread to work through. A wave is a set of batches that depend only on earlier waves. There
-// are never more waves than levels, and usually two or three hold nearly everything.
-using VEL_ROOT_BATCH = std::vector<VEL_NODE_ID>;
-using VEL_TRAVERSAL_WAVE = std::vector<VEL_ROOT_BATCH>;
-using VEL_TRAVERSAL_SCHEDULE = std::vector<VEL_TRAVERSAL_WAVE>;
+// The edges of the subtrees, in the order in which a traversal takes them. A batch is for one thread to work through. A
+// wave is a set of batches that depend only on earlier waves.
+struct VEL_TRAVERSAL_SCHEDULE {
+    VEL_TABLE<VEL_EDGE_ID> m_edges;
+    std::vector<std::size_t> m_batch_ends; // For each batch, the first place in m_edges beyond it.
+    std::vector<std::size_t> m_wave_ends;  // For each wave, the first batch beyond it.
+
+    std::span<const VEL_EDGE_ID> get_batch(std::size_t batch) const
+    {
+        return {m_edges.data() + (batch == 0 ? 0 : m_batch_ends[batch - 1]), m_edges.data() + m_batch_ends[batch]};
+    }
+};
 
 // Every keeper is a root, and so is every node that a keeper reaches where paths fork or merge. A node that is no root
 // therefore has at most one edge on each side, and lies in one subtree only.

@@ -152,6 +152,13 @@ public:
     bool empty() const { return m_first >= m_last; }
     std::size_t size() const { return empty() ? 0 : m_last - m_first; }
     bool is_divisible() const { return size() > m_grain; }
+    std::size_t num_grains() const { return (size() + m_grain - 1) / m_grain; }
+
+    // One of `count` even pieces.
+    VEL_ID_RANGE get_piece(std::size_t piece, std::size_t count) const
+    {
+        return {ID::narrow(m_first + size() * piece / count), ID::narrow(m_first + size() * (piece + 1) / count)};
+    }
 
 private:
     INT m_first;

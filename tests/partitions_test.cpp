@@ -28,10 +28,8 @@ struct HASHING_VISITOR {
     const VEL_NETLIST<MODE>& m_netlist;
     VEL_ID_VEC<VEL_NODE_ID, unsigned>& m_values;
 
-    static bool accept_root(VEL_NODE_ID) { return true; }
-    static bool follow_edge(VEL_EDGE_ID) { return true; }
     static VEL_NODE_ID make_node_data(VEL_NODE_ID node) { return node; }
-    static void prefetch(VEL_NODE_ID, VEL_EDGE_ID) {}
+    static void prefetch(VEL_NODE_ID, VEL_EDGE_ID, VEL_NODE_ID) {}
     void at_keeper(VEL_NODE_ID node) const { EXPECT_TRUE(m_netlist.is_keeper_node(node)); }
 
     void finish_child(VEL_NODE_ID parent, VEL_EDGE_ID edge, VEL_NODE_ID child) const
@@ -105,7 +103,7 @@ void expect_as_serial(const VEL_NETLIST<MODE>& netlist, const VEL_NETLIST_PARTIT
     EXPECT_TRUE(std::ranges::equal(subtrees, model.m_subtrees));
 
     VEL_ID_VEC<VEL_NODE_ID, unsigned> values(netlist.get_num_nodes(), 0);
-    vel_traverse_levels<SIDE>(netlist, both, HASHING_VISITOR<MODE>{netlist, values});
+    vel_traverse_levels<SIDE>(netlist, partitions.m_schedule, HASHING_VISITOR<MODE>{netlist, values});
     EXPECT_TRUE(values.container() == model.m_values.container());
 }
 

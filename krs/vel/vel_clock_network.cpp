@@ -1,5 +1,6 @@
 #include "vel_clock_network.h"
 
+#include "partitioner/schedule.h"
 #include "vel_host/sta_clocks.h"
 #include "vel_parallel_sys.h"
 #include "vel_utils.h"
@@ -95,14 +96,24 @@ NODE_BITS find_ends_of_edges(const VEL_NETLIST<MODE>& netlist, const EDGE_BITS& 
     return ends;
 }
 
+template <class ID>
+std::vector<ID> list_members(const VEL_ATOMIC_BITSET<ID>& members)
+{
+    std::vector<ID> ids;
+    for (const ID id : vel_ids_below(members.size())) {
+        if (members.test(id)) {
+            ids.push_back(id);
+        }
+    }
+    return ids;
+}
+
 template <VEL_NETLIST_MODE MODE, class ID>
 void dump_host_ids(const VEL_NETLIST<MODE>& netlist, const VEL_ATOMIC_BITSET<ID>& members, const std::string& name)
 {
     std::vector<int> host_ids;
-    for (const ID id : vel_ids_below(members.size())) {
-        if (members.test(id)) {
-            host_ids.push_back(vel_host_id(netlist, id));
-        }
+    for (const ID id : list_members(members)) {
+        host_ids.push_back(vel_host_id(netlist, id));
     }
     vel_parallel_sort(host_ids);
 
@@ -111,6 +122,13 @@ void dump_host_ids(const VEL_NETLIST<MODE>& netlist, const VEL_ATOMIC_BITSET<ID>
         vel_write_row(out, host_id);
     }
 }
+
+struct CLOCK_FILTER {
+    const VEL_CLOCK_NETWORK& m_clock_network;
+
+    bool accept_root(VEL_NODE_ID root) const { return m_clock_network.m_node_is_in_clk_network.test(root); }
+    bool follow_edge(VEL_EDGE_ID edge) const { return m_clock_network.m_edge_is_in_clk_network.test(edge); }
+};
 
 } // namespace
 
@@ -142,4 +160,21 @@ VEL_CLOCK_NETWORK build_clock_network(const VEL_NETLIST_VARIANT& variant)
     VEL_CLOCK_NETWORK clock_network;
     vel_visit_netlist(variant, [&](const auto& netlist) { clock_network.construct(netlist); });
     return clock_network;
+}
+
+VEL_CLOCK_SCHEDULES build_clock_schedules(const VEL_NETLIST_VARIANT& variant,
+                                          const VEL_NETLIST_PARTITIONS_BIDIR& partitions,
+                                          const VEL_CLOCK_NETWORK& clock_network)
+{
+    using enum VEL_SIDE;
+    const CLOCK_FILTER filter{clock_network};
+    VEL_CLOCK_SCHEDULES schedules;
+    vel_visit_netlist(variant, [&](const auto& netlist) {
+        vel_parallel_invoke(
+            [&] { schedules.m_nodes = list_members(clock_network.m_node_is_in_clk_network); },
+            [&] { schedules.m_edges = list_members(clock_network.m_edge_is_in_clk_network); },
+            [&] { schedules.m_fanout_schedule = vel_filter_schedule<FANOUT>(netlist, partitions.on(FANOUT), filter); },
+            [&] { schedules.m_fanin_schedule = vel_filter_schedule<FANIN>(netlist, partitions.on(FANIN), filter); });
+    });
+    return schedules;
 }

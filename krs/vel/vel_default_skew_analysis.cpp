@@ -13,30 +13,29 @@ using CLK_TIMES = std::span<const VEL_CLK_TIME>;
 using CLK_TIME_LIST = VEL_SMALL_MAP<VEL_NODE_ID, STA_SAFE_TIME>;
 using VEL_NODE_CLK_TIMES = VEL_SMALL_MAP_VEC<VEL_NODE_ID, STA_SAFE_TIME, 1, VEL_NODE_ID>;
 
-// Indexed by clock source.
+// Indexed by clock source. Unwritten outside the clock network.
 using MAX_ARRIVALS = VEL_ID_TABLE<VEL_NODE_ID, STA_SAFE_TIME>;
 
 template <VEL_NETLIST_MODE MODE>
 struct CACHED_DATA {
-    CACHED_DATA(const VEL_NETLIST<MODE>& netlist, const VEL_CLOCK_NETWORK& clock_network)
-        : m_netlist(netlist), m_clock_network(clock_network)
+    CACHED_DATA(const VEL_NETLIST<MODE>& netlist, const VEL_CLOCK_NETWORK& clock_network,
+                const VEL_CLOCK_SCHEDULES& schedules)
+        : m_netlist(netlist), m_clock_network(clock_network), m_schedules(schedules), m_delays(netlist.get_num_edges())
     {
         VEL_PROFILE("CACHED_DATA", VEL_STEP);
-        m_delays = vel_tabulate(netlist.get_num_edges(), [&](VEL_EDGE_ID edge) {
-            const auto delay =
-                is_clk_edge(edge) ? STA_SAFE_TIME(netlist.get_tdb_edge(edge)->get_max_delay()) : STA_SAFE_TIME();
-            return delay.is_strictly_legal() ? delay : STA_SAFE_TIME();
+        vel_parallel_for_each(schedules.m_edges, [&](VEL_EDGE_ID edge) {
+            const STA_SAFE_TIME delay(netlist.get_tdb_edge(edge)->get_max_delay());
+            m_delays[edge] = delay.is_strictly_legal() ? delay : STA_SAFE_TIME();
         });
     }
 
-    bool is_clk_edge(VEL_EDGE_ID edge) const { return m_clock_network.m_edge_is_in_clk_network.test(edge); }
-    bool is_clk_node(VEL_NODE_ID node) const { return m_clock_network.m_node_is_in_clk_network.test(node); }
     bool is_clk_source(VEL_NODE_ID node) const { return m_clock_network.m_node_is_clk_source.test(node); }
     bool is_keeper(VEL_NODE_ID node) const { return m_netlist.is_keeper_node(node); }
 
     const VEL_NETLIST<MODE>& m_netlist;
     const VEL_CLOCK_NETWORK& m_clock_network;
-    VEL_ID_TABLE<VEL_EDGE_ID, STA_SAFE_TIME> m_delays; // Unset outside the clock network.
+    const VEL_CLOCK_SCHEDULES& m_schedules;
+    VEL_ID_TABLE<VEL_EDGE_ID, STA_SAFE_TIME> m_delays; // Unwritten outside the clock network.
 };
 
 VEL_CLK_TIME add_delay_to_clk_time(VEL_CLK_TIME entry, STA_SAFE_TIME delay)
@@ -113,20 +112,19 @@ struct SUPERVISOR {
     const RULE& m_rule;
     VEL_NODE_CLK_TIMES& m_times;
 
-    void run(const VEL_NETLIST_PARTITIONS_BIDIR& partitions) const
+    void run(const VEL_TRAVERSAL_SCHEDULE& schedule) const
     {
         VEL_PROFILE("SUPERVISOR::run", VEL_STEP);
-        vel_traverse_levels<RULE::SIDE>(m_rule.m_data.m_netlist, partitions, *this);
+        vel_traverse_levels<RULE::SIDE>(m_rule.m_data.m_netlist, schedule, *this);
     }
 
-    bool accept_root(VEL_NODE_ID root) const { return m_rule.m_data.is_clk_node(root); }
-    bool follow_edge(VEL_EDGE_ID edge) const { return m_rule.m_data.is_clk_edge(edge); }
     static VEL_NODE_ID make_node_data(VEL_NODE_ID node) { return node; }
     static void at_keeper(VEL_NODE_ID) {}
 
-    void prefetch(VEL_NODE_ID node, VEL_EDGE_ID edge) const
+    void prefetch(VEL_NODE_ID parent, VEL_EDGE_ID edge, VEL_NODE_ID child) const
     {
-        m_times.prefetch(node);
+        m_times.prefetch(parent);
+        m_times.prefetch(child);
         __builtin_prefetch(&m_rule.m_data.m_delays[edge]);
     }
 
@@ -143,35 +141,34 @@ struct SUPERVISOR {
 };
 
 template <class RULE>
-VEL_NODE_CLK_TIMES propagate(const char* scope, const RULE& rule, const VEL_NETLIST_PARTITIONS_BIDIR& partitions)
+VEL_NODE_CLK_TIMES propagate(const char* scope, const RULE& rule, const VEL_TRAVERSAL_SCHEDULE& schedule)
 {
     VEL_PROFILE(scope, VEL_STEP);
     VEL_NODE_CLK_TIMES times(rule.m_data.m_netlist.get_num_nodes());
-    SUPERVISOR<RULE>{rule, times}.run(partitions);
+    SUPERVISOR<RULE>{rule, times}.run(schedule);
     return times;
 }
 
 template <VEL_NETLIST_MODE MODE>
-VEL_NODE_CLK_TIMES compute_clk_arrival_times_to_nodes(const ARRIVAL_RULE<MODE>& rule,
-                                                      const VEL_NETLIST_PARTITIONS_BIDIR& partitions)
+VEL_NODE_CLK_TIMES compute_clk_arrival_times_to_nodes(const ARRIVAL_RULE<MODE>& rule)
 {
-    return propagate("compute_clk_arrival_times_to_nodes", rule, partitions);
+    return propagate("compute_clk_arrival_times_to_nodes", rule, rule.m_data.m_schedules.m_fanin_schedule);
 }
 
 template <VEL_NETLIST_MODE MODE>
-VEL_NODE_CLK_TIMES compute_clk_required_times_to_nodes(const REQUIRED_RULE<MODE>& rule,
-                                                       const VEL_NETLIST_PARTITIONS_BIDIR& partitions)
+VEL_NODE_CLK_TIMES compute_clk_required_times_to_nodes(const REQUIRED_RULE<MODE>& rule)
 {
-    return propagate("compute_clk_required_times_to_nodes", rule, partitions);
+    return propagate("compute_clk_required_times_to_nodes", rule, rule.m_data.m_schedules.m_fanout_schedule);
 }
 
 template <VEL_NETLIST_MODE MODE>
-MAX_ARRIVALS find_max_arrival_time_of_every_clk(const VEL_NETLIST<MODE>& netlist, const VEL_NODE_CLK_TIMES& arrivals)
+MAX_ARRIVALS find_max_arrival_time_of_every_clk(const CACHED_DATA<MODE>& data, const VEL_NODE_CLK_TIMES& arrivals)
 {
     VEL_PROFILE("find_max_arrival_time_of_every_clk", VEL_STEP);
-    MAX_ARRIVALS max_arrival_per_clock = vel_tabulate(arrivals.size(), [](VEL_NODE_ID) { return STA_SAFE_TIME(); });
-    vel_parallel_for(arrivals.size(), [&](VEL_NODE_ID node) {
-        if (!arrivals[node].empty() && netlist.is_keeper_node(node)) {
+    MAX_ARRIVALS max_arrival_per_clock(arrivals.size());
+    vel_parallel_for_each(data.m_schedules.m_nodes, [&](VEL_NODE_ID node) { max_arrival_per_clock[node] = {}; });
+    vel_parallel_for_each(data.m_schedules.m_nodes, [&](VEL_NODE_ID node) {
+        if (data.is_keeper(node)) {
             for (const auto& [clock, arrival] : arrivals[node]) {
                 vel_atomic_raise_to(max_arrival_per_clock[clock], arrival);
             }
@@ -212,11 +209,8 @@ void compute_and_insert_clk_slacks_on_edges(const REQUIRED_RULE<MODE>& rule, con
         VEL_CHECK(lpsp == VEL_LPSP_TYPE::SP);
     }
     VEL_PROFILE("compute_and_insert_clk_slacks_on_edges", VEL_STEP);
-    vel_parallel_for(rule.m_data.m_netlist.get_num_edges(), [&](VEL_EDGE_ID edge) {
-        if (rule.m_data.is_clk_edge(edge)) {
-            insert_clk_slacks_on_edge(edge, rule, required, lpsp, collector);
-        }
-    });
+    vel_parallel_for_each(rule.m_data.m_schedules.m_edges,
+                          [&](VEL_EDGE_ID edge) { insert_clk_slacks_on_edge(edge, rule, required, lpsp, collector); });
 }
 
 } // namespace
@@ -230,17 +224,17 @@ void vel_atomic_raise_to(STA_SAFE_TIME& kept, STA_SAFE_TIME candidate)
 }
 
 template <VEL_NETLIST_MODE MODE>
-void vel_run_default_skew_analysis(const VEL_NETLIST<MODE>& netlist, const VEL_NETLIST_PARTITIONS_BIDIR& partitions,
+void vel_run_default_skew_analysis(const VEL_NETLIST<MODE>& netlist, const VEL_CLOCK_SCHEDULES& schedules,
                                    const VEL_CLOCK_NETWORK& clock_network, VEL_LPSP_TYPE lpsp,
                                    VEL_TIMING_RESULTS_COLLECTOR& collector)
 {
     VEL_PROFILE("vel_run_default_skew_analysis", VEL_PHASE);
-    const CACHED_DATA data(netlist, clock_network);
-    const VEL_NODE_CLK_TIMES arrivals = compute_clk_arrival_times_to_nodes(ARRIVAL_RULE<MODE>{data}, partitions);
-    const MAX_ARRIVALS max_arrival_per_clock = find_max_arrival_time_of_every_clk(netlist, arrivals);
+    const CACHED_DATA data(netlist, clock_network, schedules);
+    const VEL_NODE_CLK_TIMES arrivals = compute_clk_arrival_times_to_nodes(ARRIVAL_RULE<MODE>{data});
+    const MAX_ARRIVALS max_arrival_per_clock = find_max_arrival_time_of_every_clk(data, arrivals);
 
     const REQUIRED_RULE<MODE> required_rule{data, arrivals, max_arrival_per_clock};
-    const VEL_NODE_CLK_TIMES required = compute_clk_required_times_to_nodes(required_rule, partitions);
+    const VEL_NODE_CLK_TIMES required = compute_clk_required_times_to_nodes(required_rule);
     compute_and_insert_clk_slacks_on_edges(required_rule, required, lpsp, collector);
 }
 

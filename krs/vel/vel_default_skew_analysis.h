@@ -7,10 +7,9 @@
 
 #include "timing_analysis/collector.h"
 #include "vel_clock_network.h"
-#include "vel_partitions_sys.h"
 
 template <VEL_NETLIST_MODE MODE>
-void vel_run_default_skew_analysis(const VEL_NETLIST<MODE>& netlist, const VEL_NETLIST_PARTITIONS_BIDIR& partitions,
+void vel_run_default_skew_analysis(const VEL_NETLIST<MODE>& netlist, const VEL_CLOCK_SCHEDULES& schedules,
                                    const VEL_CLOCK_NETWORK& clock_network, VEL_LPSP_TYPE lpsp,
                                    VEL_TIMING_RESULTS_COLLECTOR& collector);
 

@@ -73,3 +73,13 @@ const VEL_CLOCK_NETWORK& VEL_NETLIST_ENV::get_clock_network()
 {
     return get_or_build(m_clock_network, "Lazy Constructing VEL_CLOCK_NETWORK", build_clock_network, m_netlist);
 }
+
+const VEL_CLOCK_SCHEDULES& VEL_NETLIST_ENV::get_clock_schedules()
+{
+    if (!m_clock_schedules) {
+        const VEL_NETLIST_PARTITIONS_BIDIR& partitions = get_netlist_partitions_bidir();
+        m_clock_schedules =
+            std::make_unique<VEL_CLOCK_SCHEDULES>(build_clock_schedules(m_netlist, partitions, get_clock_network()));
+    }
+    return *m_clock_schedules;
+}

@@ -24,6 +24,7 @@ public:
     const VEL_RELAXATION_GROUPS& get_relaxation_groups();
     const VEL_NETLIST_PARTITIONS_BIDIR& get_netlist_partitions_bidir();
     const VEL_CLOCK_NETWORK& get_clock_network();
+    const VEL_CLOCK_SCHEDULES& get_clock_schedules();
 
 private:
     const TDB_NETLIST* m_tdb_netlist;
@@ -31,4 +32,5 @@ private:
     std::unique_ptr<VEL_RELAXATION_GROUPS> m_relaxation_groups;
     std::unique_ptr<VEL_NETLIST_PARTITIONS_BIDIR> m_netlist_partitions_bidir;
     std::unique_ptr<VEL_CLOCK_NETWORK> m_clock_network;
+    std::unique_ptr<VEL_CLOCK_SCHEDULES> m_clock_schedules;
 };

@@ -28,9 +28,9 @@ template <VEL_SIDE SIDE, VEL_NETLIST_MODE MODE>
 VEL_NETLIST_PARTITIONS build_partitions(const VEL_NETLIST<MODE>& netlist)
 {
     VEL_PROFILE("VEL_NETLIST_PARTITIONS", VEL_PHASE);
-    VEL_NETLIST_PARTITIONS partitions =
-        VEL_SUBTREE_TRAV_FINALIZER(perform_traversal<SIDE>(netlist)).create_subtree_collection();
-    partitions.m_schedule = VEL_SCHEDULE_BUILDER<SIDE, MODE>(netlist, partitions).build();
+    VEL_PARTITION_TRAVERSAL_RESULT result = perform_traversal<SIDE>(netlist);
+    VEL_NETLIST_PARTITIONS partitions = VEL_SUBTREE_TRAV_FINALIZER(result).create_subtree_collection();
+    partitions.m_schedule = VEL_SCHEDULE_BUILDER<SIDE, MODE>(netlist, partitions, result).build();
     return partitions;
 }
 

@@ -70,10 +70,10 @@ void run_supplementary_analyses(const VEL_NETLIST<MODE>& netlist, VEL_NETLIST_EN
         vel_run_net_delay_analysis(netlist, collector.m_lpsp, options.enable_net_delay_skew_analysis, collector);
     }
     if (options.enable_default_skew_analysis) {
-        const VEL_NETLIST_PARTITIONS_BIDIR& partitions = env.get_netlist_partitions_bidir();
+        const VEL_CLOCK_SCHEDULES& schedules = env.get_clock_schedules();
         const VEL_CLOCK_NETWORK& clock_network = env.get_clock_network();
         VEL_PROFILE("VEL_TIMING_RESULTS_COLLECTOR::run_default_skew_analysis", VEL_STEP);
-        vel_run_default_skew_analysis(netlist, partitions, clock_network, collector.m_lpsp, collector);
+        vel_run_default_skew_analysis(netlist, schedules, clock_network, collector.m_lpsp, collector);
     }
 }
 
@@ -83,14 +83,15 @@ void mark_skew_edges(const VEL_NETLIST<MODE>& netlist, const VEL_TIMING_RESULTS&
 {
     VEL_PROFILE("mark_skew_edges", VEL_STEP);
     tdc_alloc_skew_path_cached_data();
-    vel_parallel_for(netlist.get_num_edges(), [&](VEL_EDGE_ID edge) {
-        for (const VEL_SLACK_ENTRY& entry : results.get_slack_entries(edge)) {
-            const VEL_SUBDOMAIN_KEY& key = results.get_subdomain(entry.m_subdomain).m_key;
-            if (key.is_skew()) {
-                tdc_set_edge_as_skew_edge(vel_host_id(netlist, edge), key.as<VEL_DEFAULT_SKEW_KEY>() != nullptr);
-            }
+    for (const VEL_SUBDOMAIN_ID id : vel_ids_below(results.num_subdomains())) {
+        const VEL_SUBDOMAIN_VIEW subdomain = results.get_subdomain(id);
+        if (subdomain.m_key.is_skew()) {
+            const bool is_default_skew = subdomain.m_key.as<VEL_DEFAULT_SKEW_KEY>() != nullptr;
+            vel_parallel_for_each(subdomain.m_metadata.m_edge_list, [&](VEL_EDGE_ID edge) {
+                tdc_set_edge_as_skew_edge(vel_host_id(netlist, edge), is_default_skew);
+            });
         }
-    });
+    }
     tdc_set_skew_data_is_loaded();
 }
 

@@ -2,62 +2,79 @@
 
 #include "vel_utils.h"
 
-#include <tbb/enumerable_thread_specific.h>
-
 namespace {
 
-using THREAD_SUBTREES = tbb::enumerable_thread_specific<VEL_SUBTREE_VEC>;
-
-// One thread's finds, and where they go among those of all threads.
-struct GATHERED_LIST {
-    VEL_SUBTREE_VEC m_subtrees;
-    VEL_SUBTREE_ID m_offset;
+// The subtrees that one task has found in its stretch of node ids, by ascending root.
+struct SUBTREE_LIST {
+    std::span<const VEL_SUBTREE> m_subtrees;
+    std::vector<unsigned> m_count_per_level;
 };
 
-struct GATHERED_SUBTREES {
-    std::vector<GATHERED_LIST> m_lists;
-    VEL_SUBTREE_ID m_total{0};
-};
+using SUBTREE_LISTS = VEL_ID_VEC<VEL_POSITION, SUBTREE_LIST>;
 
-THREAD_SUBTREES build_tls_subtree_vec(const VEL_PARTITION_TRAVERSAL_RESULT& result)
+SUBTREE_LIST find_subtrees(const VEL_PARTITION_TRAVERSAL_RESULT& result, const VEL_ID_RANGE<VEL_NODE_ID>& nodes,
+                           VEL_SUBTREE* room)
+{
+    SUBTREE_LIST list;
+    std::size_t count = 0;
+    vel_for_each(nodes, [&](VEL_NODE_ID node) {
+        if (result.m_root_bitset.test(node)) {
+            const VEL_DEP_LEVEL dep = result.m_node_dep_level[node];
+            VEL_CHECK(dep.is_valid());
+            room[count++] = {dep, node};
+            list.m_count_per_level.resize(std::max<std::size_t>(list.m_count_per_level.size(), dep.value() + 1));
+            ++list.m_count_per_level[dep.value()];
+        }
+    });
+    list.m_subtrees = {room, count};
+    return list;
+}
+
+// The lists lie in `room`, which has a place for each node.
+SUBTREE_LISTS build_tls_subtree_vec(const VEL_PARTITION_TRAVERSAL_RESULT& result, VEL_SUBTREE* room)
 {
     VEL_PROFILE("build_tls_subtree_vec", VEL_STEP);
     const VEL_NODE_ID num_nodes = result.m_node_dep_level.size();
     const VEL_ATOMIC_BITSET<VEL_NODE_ID>& root_bitset = result.m_root_bitset;
     VEL_CHECK(num_nodes == root_bitset.size());
 
-    THREAD_SUBTREES thread_subtrees;
-    vel_parallel_for_with(thread_subtrees, num_nodes, [&](VEL_NODE_ID node, VEL_SUBTREE_VEC& subtrees) {
-        if (root_bitset.test(node)) {
-            const VEL_DEP_LEVEL dep = result.m_node_dep_level[node];
-            VEL_CHECK(dep.is_valid());
-            subtrees.push_back({dep, node});
-        }
+    constexpr std::size_t NUM_LISTS = 16;
+    SUBTREE_LISTS lists{VEL_POSITION(NUM_LISTS)};
+    vel_parallel_for_tasks(lists.size(), [&](VEL_POSITION i) {
+        const VEL_ID_RANGE nodes = vel_ids_below(num_nodes).get_piece(i.value(), NUM_LISTS);
+        lists[i] = find_subtrees(result, nodes, room + (*nodes.begin()).value());
     });
-    return thread_subtrees;
+    return lists;
 }
 
-GATHERED_SUBTREES gather_tls_subtree_vecs(const VEL_PARTITION_TRAVERSAL_RESULT& result)
+// Turns each count into the place where those subtrees go among all, and returns how many there are.
+VEL_SUBTREE_ID gather_tls_subtree_vecs(SUBTREE_LISTS& lists)
 {
-    GATHERED_SUBTREES gathered;
-    for (VEL_SUBTREE_VEC& subtrees : build_tls_subtree_vec(result)) {
-        const VEL_SUBTREE_ID offset = std::exchange(gathered.m_total, gathered.m_total + subtrees.size());
-        gathered.m_lists.push_back({std::move(subtrees), offset});
+    unsigned total = 0;
+    for (std::size_t level = 0, num_levels = 1; level < num_levels; ++level) {
+        for (SUBTREE_LIST& list : lists) {
+            num_levels = std::max(num_levels, list.m_count_per_level.size());
+            if (level < list.m_count_per_level.size()) {
+                total += std::exchange(list.m_count_per_level[level], total);
+            }
+        }
     }
-    return gathered;
+    return VEL_SUBTREE_ID(total);
 }
 
-// The sort removes every trace of which thread found which root.
+// A counting sort by level, which keeps the roots of each level ascending.
 VEL_SUBTREE_VEC build_subtree_vec(const VEL_PARTITION_TRAVERSAL_RESULT& result)
 {
     VEL_PROFILE("build_subtree_vec", VEL_STEP);
-    const GATHERED_SUBTREES gathered = gather_tls_subtree_vecs(result);
-    VEL_SUBTREE_VEC subtree_vec = vel_make_large_vec<VEL_SUBTREE>(gathered.m_total);
-    vel_parallel_for_tasks(VEL_POSITION::narrow(gathered.m_lists.size()), [&](VEL_POSITION position) {
-        const GATHERED_LIST& list = gathered.m_lists[position.value()];
-        std::ranges::copy(list.m_subtrees, subtree_vec.begin() + list.m_offset.value());
+    VEL_TABLE<VEL_SUBTREE> room(result.m_node_dep_level.size().value());
+    SUBTREE_LISTS lists = build_tls_subtree_vec(result, room.data());
+    VEL_SUBTREE_VEC subtree_vec = vel_make_large_vec<VEL_SUBTREE>(gather_tls_subtree_vecs(lists));
+    vel_parallel_for_tasks(lists.size(), [&](VEL_POSITION i) {
+        auto& [subtrees, next_place_per_level] = lists[i];
+        for (const VEL_SUBTREE& subtree : subtrees) {
+            subtree_vec[VEL_SUBTREE_ID(next_place_per_level[subtree.m_dep_level.value()]++)] = subtree;
+        }
     });
-    vel_parallel_sort(subtree_vec.container());
     return subtree_vec;
 }
 
@@ -116,7 +133,7 @@ std::vector<VEL_SUBTREE_RANGE> build_subtree_range_by_dependency(const VEL_SUBTR
 
 } // namespace
 
-VEL_SUBTREE_TRAV_FINALIZER::VEL_SUBTREE_TRAV_FINALIZER(VEL_PARTITION_TRAVERSAL_RESULT result)
+VEL_SUBTREE_TRAV_FINALIZER::VEL_SUBTREE_TRAV_FINALIZER(VEL_PARTITION_TRAVERSAL_RESULT& result)
 {
     VEL_PROFILE("VEL_SUBTREE_TRAV_FINALIZER constructor", VEL_PHASE);
     m_partitions.m_subtree_vec = build_subtree_vec(result);

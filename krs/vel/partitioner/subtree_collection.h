@@ -5,7 +5,8 @@
 
 class VEL_SUBTREE_TRAV_FINALIZER {
 public:
-    explicit VEL_SUBTREE_TRAV_FINALIZER(VEL_PARTITION_TRAVERSAL_RESULT result);
+    // Takes the root bitset out of the result.
+    explicit VEL_SUBTREE_TRAV_FINALIZER(VEL_PARTITION_TRAVERSAL_RESULT& result);
 
     VEL_NETLIST_PARTITIONS create_subtree_collection() &&;
 

@@ -130,7 +130,11 @@ private:
         if (m_netlist->is_keeper_node(m_netlist->get_node_id(m_tdb_edge->m_dst_node_id))) {
             metadata.m_min_crpr_credit_across_all_transfers = helper.get_crpr_credit();
         }
-        (*m_thread_subdomain_table)[key].merge(metadata);
+        if (!m_last_metadata || m_last_key != key) {
+            m_last_metadata = &(*m_thread_subdomain_table)[key];
+            m_last_key = key;
+        }
+        m_last_metadata->merge(metadata);
     }
 
     const VEL_NETLIST<MODE>* m_netlist;
@@ -138,6 +142,10 @@ private:
     const TDB_EDGE* m_tdb_edge = nullptr;
     VEL_TIMING_RESULTS_COLLECTOR* m_collector;
     VEL_SUBDOMAIN_TABLE* m_thread_subdomain_table;
+
+    // Neighbouring edges are mostly in one subdomain.
+    VEL_SUBDOMAIN_KEY m_last_key;
+    VEL_SUBDOMAIN_METADATA* m_last_metadata = nullptr;
 };
 
 } // namespace
