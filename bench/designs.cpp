@@ -20,11 +20,12 @@ public:
         return m_num_nodes++;
     }
 
-    void add_edge(int src, int dst, TDB_EDGE_FANIN_TYPE kind = TDB_EDGE_FANIN_TYPE::DATA)
+    TDB_EDGE& add_edge(int src, int dst, TDB_EDGE_FANIN_TYPE kind = TDB_EDGE_FANIN_TYPE::DATA)
     {
         TDB_EDGE& edge = m_netlist.add_edge(m_num_edges++, src, dst, kind);
         edge.m_min_delay = 20 + below(100);
         edge.m_max_delay = edge.m_min_delay + below(200);
+        return edge;
     }
 
     int add_logic(int src)
@@ -66,6 +67,25 @@ public:
         }
         for (const int node : registers) {
             add_edge(route_a_signal(), node);
+        }
+    }
+
+    // A node has one input from its own column, and one from up to 40 columns further.
+    void add_mesh(int clock, int num_layers, int width)
+    {
+        std::vector<int> registers(width);
+        std::ranges::generate(registers, [&] { return add_register(clock); });
+
+        std::vector<int> layer = registers;
+        for (int i = 0; i < num_layers; ++i) {
+            const std::vector<int> inputs = layer;
+            for (int column = 0; column < width; ++column) {
+                layer[column] = add_logic(inputs[column]);
+                add_edge(inputs[(column + 1 + below(40)) % width], layer[column]);
+            }
+        }
+        for (int column = 0; column < width; ++column) {
+            add_edge(layer[column], registers[column]);
         }
     }
 
@@ -142,6 +162,28 @@ void add_hub(GENERATOR& design, int num_edges, std::string& constraints)
     }
 }
 
+void add_mesh(GENERATOR& design, int num_layers, int num_edges, std::string& constraints)
+{
+    design.add_mesh(add_clock_pin(design, constraints), num_layers, std::max(num_edges / (2 * num_layers), 1));
+}
+
+// Each buffer's worst path is to a register of its own, so that its path to the hub keeps a slack of its own.
+void add_synchronised_hub(GENERATOR& design, int num_edges, std::string& constraints)
+{
+    const int pin = design.add_node("clk", TDB_NODE_IS_INPUT);
+    const int synchroniser = design.add_register(pin);
+    const int hub = design.add_node("hub");
+    for (int delay = 200; design.num_edges() < num_edges; ++delay) {
+        const int buffer = design.add_node("n");
+        design.add_edge(synchroniser, buffer).m_max_delay = 200;
+        design.add_edge(buffer, design.add_register(pin)).m_max_delay = 1000000;
+        design.add_edge(buffer, hub).m_max_delay = delay;
+        design.add_edge(hub, design.add_register(pin));
+    }
+    constraints = "create_clock -name clk -period 10000 clk" + std::to_string(pin) + "\nsynchronizer_chain r" +
+                  std::to_string(synchroniser) + "\n";
+}
+
 } // namespace
 
 std::string generate_design(SHAPE shape, int num_edges)
@@ -163,6 +205,15 @@ std::string generate_design(SHAPE shape, int num_edges)
         break;
     case SHAPE::HUB:
         add_hub(design, num_edges, constraints);
+        break;
+    case SHAPE::SHALLOW_MESH:
+        add_mesh(design, 40, num_edges, constraints);
+        break;
+    case SHAPE::DEEP_MESH:
+        add_mesh(design, 100, num_edges, constraints);
+        break;
+    case SHAPE::SYNCHRONISED_HUB:
+        add_synchronised_hub(design, num_edges, constraints);
         break;
     }
     design.link();

@@ -4,11 +4,14 @@
 #include <string>
 
 enum class SHAPE {
-    ROUTED,          // Blocks of look-up tables joined by routing trees, on three clocks.
-    MANY_SUBDOMAINS, // Small blocks with a clock each: 5,000 subdomains to a million edges.
-    MANY_GROUPS,     // Tiny blocks that do not touch: 50,000 relaxation groups to a million edges.
-    MANY_PER_EDGE,   // Four clocks at every register, and so 16 subdomains on every data edge.
-    HUB,             // One node with a quarter of the edges coming in, and another quarter going out.
+    ROUTED,           // Blocks of look-up tables joined by routing trees, on three clocks.
+    MANY_SUBDOMAINS,  // Small blocks with a clock each: 5,000 subdomains to a million edges.
+    MANY_GROUPS,      // Tiny blocks that do not touch: 50,000 relaxation groups to a million edges.
+    MANY_PER_EDGE,    // Four clocks at every register, and so 16 subdomains on every data edge.
+    HUB,              // One node with a quarter of the edges coming in, and another quarter going out.
+    SHALLOW_MESH,     // One connected block of 40 layers, whose ids run layer by layer.
+    DEEP_MESH,        // The same of 100 layers.
+    SYNCHRONISED_HUB, // A synchroniser's paths meet with falling slacks in one node, which has as many fanouts.
 };
 
 // Makes a netlist of about that many edges the host's current one, and returns its constraints.

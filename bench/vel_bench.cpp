@@ -126,9 +126,21 @@ void time_warm_calls(benchmark::State& state, const CALL_CASE& call)
         const CALLER caller(call.m_mode);
         caller.time_a_call();
         const double seconds = median_of_iterations(state, [&] { return caller.time_a_call(); });
+        g_figures[call.m_name] = seconds;
         state.counters["ns_per_edge"] = 1e9 * (g_figures[call.m_name + " per edge"] = seconds / count_edges());
         state.counters["ns_per_slack"] =
             1e9 * (g_figures[call.m_name + " per slack"] = seconds / count_reported_slacks());
+    });
+}
+
+// Each under a keep-alive of its own, as after a change to the netlist.
+void time_first_calls(benchmark::State& state)
+{
+    zcu_constrain_from_text(generate_design(SHAPE::ROUTED, g_num_edges));
+    PUT_PROCESSOR_MANAGER::initialize(THREADS, THREADS);
+    put_run_on_processors([&] {
+        const auto first_call = [] { return CALLER(VEL_NETLIST_MODE::SPEED).time_a_call(); };
+        g_figures["first call per edge"] = median_of_iterations(state, first_call) / count_edges();
     });
 }
 
@@ -207,6 +219,7 @@ void add_benchmarks()
     add_benchmark("sort", 9, time_sort);
     add_benchmark("process", 3, time_whole_process);
     add_benchmark("memory", 1000, watch_memory_over_many_calls);
+    add_benchmark("first_call", 9, time_first_calls);
     for (const CALL_CASE& call : std::initializer_list<CALL_CASE>{
              {.m_name = "routed"},
              {.m_name = "one_thread", .m_threads = 1},
@@ -215,8 +228,20 @@ void add_benchmarks()
              {.m_name = "many_groups", .m_shape = SHAPE::MANY_GROUPS},
              {.m_name = "many_per_edge", .m_shape = SHAPE::MANY_PER_EDGE},
              {.m_name = "hub", .m_shape = SHAPE::HUB, .m_size = 0.4},
+             {.m_name = "synchronised_hub", .m_shape = SHAPE::SYNCHRONISED_HUB, .m_size = 0.06},
+             {.m_name = "larger_synchronised_hub", .m_shape = SHAPE::SYNCHRONISED_HUB, .m_size = 0.24},
              {.m_name = "ten_times_larger", .m_size = 10},
          }) {
+        add_benchmark(call.m_name, 21, time_warm_calls, call);
+    }
+    for (CALL_CASE call : std::initializer_list<CALL_CASE>{
+             {.m_name = "small_mesh", .m_shape = SHAPE::SHALLOW_MESH, .m_size = 0.04},
+             {.m_name = "middling_mesh", .m_shape = SHAPE::DEEP_MESH, .m_size = 0.4},
+             {.m_name = "large_mesh", .m_shape = SHAPE::DEEP_MESH, .m_mode = VEL_NETLIST_MODE::SPACE},
+         }) {
+        add_benchmark(call.m_name, 51, time_warm_calls, call);
+        call.m_name += "_one_thread";
+        call.m_threads = 1;
         add_benchmark(call.m_name, 21, time_warm_calls, call);
     }
 }
@@ -233,15 +258,21 @@ void print_table()
 {
     g_figures["one"] = 1;
     std::printf("\n| what | target | measured |\n|---|---|---|\n");
-    print_row("a call on 8 threads, speed mode, in sorts", "at most 0.45", "routed per edge", "sort per edge");
+    print_row("a warm call on 8 threads, in sorts", "at most 0.36", "routed per edge", "sort per edge");
+    print_row("the same in space mode", "at most 0.8", "space_mode per edge", "sort per edge");
+    print_row("the first call after the netlist changes", "at most 3", "first call per edge", "sort per edge");
     print_row("1 thread against 8", "at least 5", "one_thread per edge", "routed per edge");
-    print_row("space mode against speed mode", "at most 2", "space_mode per edge", "routed per edge");
+    print_row("the same, a mesh of 40,000 edges", "at least 3", "small_mesh_one_thread", "small_mesh");
+    print_row("the same, a mesh of 400,000 edges", "at least 5", "middling_mesh_one_thread", "middling_mesh");
+    print_row("the same, a mesh of a million edges in space mode", "at least 5", "large_mesh_one_thread", "large_mesh");
     print_row("time per edge at ten times the size", "at most 1.3", "ten_times_larger per edge", "routed per edge");
     print_row("time per slack, 5,000 subdomains", "at most 3", "many_subdomains per slack", "routed per slack");
     print_row("time per slack, 50,000 relaxation groups", "at most 3", "many_groups per slack", "routed per slack");
     print_row("time per slack, 16 subdomains on every edge", "at most 3", "many_per_edge per slack",
               "routed per slack");
     print_row("time per slack, 100,000 fanins and fanouts", "at most 3", "hub per slack", "routed per slack");
+    print_row("a hub behind a synchroniser, at four times the size", "at most 6", "larger_synchronised_hub",
+              "synchronised_hub");
     print_row("peak memory of `vel_run`, bytes per edge", "at most 450", "peak bytes per edge");
     print_row("`vel_run` from start to finish, in sorts", "at most 60", "process per edge", "sort per edge");
     print_row("MB held after 10 calls on a tenth of the design", "", "megabytes at first");
