@@ -125,4 +125,10 @@ TEST(RelaxationGroups, AreTheConnectedComponentsInTheOrderOfTheirLowestEdges)
 
     // In space mode the edge that is switched off is a group by itself.
     EXPECT_THAT(groups_of(design, SPACE), ElementsAre(0, 1, 1, 0, 2, -1, 3, -1));
+
+    // Unless it comes before the other edges at its ends, and then they join its group.
+    NETLIST_BUILDER bridged("in1 > r1, in1 > r2, in2 > r1");
+    bridged.edge("in1>r1").m_flags |= TDB_EDGE_IS_DISABLED;
+    EXPECT_THAT(groups_of(bridged, SPEED), ElementsAre(-1, 0, 1));
+    EXPECT_THAT(groups_of(bridged, SPACE), ElementsAre(0, 0, 0));
 }
