@@ -49,13 +49,12 @@ private:
     mutable VEL_ID_TABLE<VEL_NODE_ID, VEL_NODE_ID> m_links;
 };
 
-void lower_to(VEL_EDGE_ID& kept, VEL_EDGE_ID candidate)
+void atomic_lower_to(VEL_EDGE_ID& kept, VEL_EDGE_ID candidate)
 {
-    const std::atomic_ref<VEL_EDGE_ID> atomic(kept);
-    for (VEL_EDGE_ID seen = atomic.load(std::memory_order_relaxed); !seen.is_valid() || candidate < seen;) {
-        if (atomic.compare_exchange_weak(seen, candidate, std::memory_order_relaxed)) {
-            return;
-        }
+    const std::atomic_ref<VEL_EDGE_ID> minimum(kept);
+    VEL_EDGE_ID seen = minimum.load(std::memory_order_relaxed);
+    while (min_if_set(seen, candidate) != seen &&
+           !minimum.compare_exchange_weak(seen, candidate, std::memory_order_relaxed)) {
     }
 }
 
@@ -79,8 +78,8 @@ public:
         });
         vel_parallel_for(num_edges, [&](VEL_EDGE_ID edge) {
             if (netlist.has_edge(edge)) {
-                lower_to(first_edge(netlist.get_src_node(edge)), edge);
-                lower_to(first_edge(netlist.get_dst_node(edge)), edge);
+                atomic_lower_to(first_edge(netlist.get_src_node(edge)), edge);
+                atomic_lower_to(first_edge(netlist.get_dst_node(edge)), edge);
             }
         });
 
