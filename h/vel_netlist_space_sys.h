@@ -83,6 +83,11 @@ public:
 
     bool is_keeper_node(VEL_NODE_ID node) const { return tdb_node_has_any(get_tdb_node(node), TDB_KEEPER_FLAGS); }
 
+    void prefetch_node(VEL_NODE_ID node) const
+    {
+        __builtin_prefetch(m_tdb_netlist->get_nodes().find_slot(static_cast<int>(node.value())));
+    }
+
     FANIN_EDGES get_fanin_edges(VEL_NODE_ID node) const
     {
         const TDB_NODE* record = get_tdb_node(node);

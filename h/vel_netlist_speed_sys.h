@@ -114,6 +114,7 @@ public:
     void prefetch_edge(VEL_EDGE_ID edge) const { __builtin_prefetch(&m_adjacency_list.m_edge_src_dst[edge]); }
 
     bool is_keeper_node(VEL_NODE_ID node) const { return m_edge_types.is_keeper_node(node); }
+    static void prefetch_node(VEL_NODE_ID) {} // The keeper bits stay in the cache.
 
     VEL_EDGE_CHAIN get_fanin_edges(VEL_NODE_ID node) const
     {

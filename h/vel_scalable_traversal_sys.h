@@ -65,6 +65,8 @@ template <VEL_SIDE SIDE, VEL_NETLIST_MODE MODE, class VISITOR>
         }
         if (i + LOOKAHEAD < edges.size()) {
             const VEL_EDGE_ID ahead = edges[i + LOOKAHEAD];
+            netlist.prefetch_node(parent_of(ahead));
+            netlist.prefetch_node(child_of(ahead));
             visitor.prefetch(parent_of(ahead), ahead, child_of(ahead));
         }
         const VEL_EDGE_ID edge = edges[i];
