@@ -8,7 +8,7 @@
 //   get_src_node, get_dst_node         the ends of an edge
 //   prefetch_edge                      a hint that they will be asked for soon
 //   is_keeper_node                     whether paths start and end at the node
-//   prefetch_node                      a hint that that will be asked soon
+//   prefetch_node                      a hint that it will be asked soon
 //   get_fanin_edges, get_fanout_edges  in the host's order, without the edges that the host has switched off
 //
 // A netlist never changes once it is built, and any number of threads may read it.
