@@ -88,6 +88,15 @@ public:
         __builtin_prefetch(m_tdb_netlist->get_nodes().find_slot(static_cast<int>(node.value())));
     }
 
+    void prefetch_edges_of(VEL_NODE_ID node) const
+    {
+        if (const TDB_NODE* record = get_tdb_node(node)) {
+            const TDB_PAGE_TABLE<TDB_EDGE>& edges = m_tdb_netlist->get_edges();
+            __builtin_prefetch(edges.find_slot(record->m_fanin.m_first_edge_id));
+            __builtin_prefetch(edges.find_slot(record->m_fanout.m_first_edge_id));
+        }
+    }
+
     FANIN_EDGES get_fanin_edges(VEL_NODE_ID node) const
     {
         const TDB_NODE* record = get_tdb_node(node);

@@ -116,6 +116,8 @@ public:
     bool is_keeper_node(VEL_NODE_ID node) const { return m_edge_types.is_keeper_node(node); }
     static void prefetch_node(VEL_NODE_ID) {} // The keeper bits stay in the cache.
 
+    static void prefetch_edges_of(VEL_NODE_ID) {} // The numbering mostly puts a node's first edges near it.
+
     VEL_EDGE_CHAIN get_fanin_edges(VEL_NODE_ID node) const
     {
         return {m_adjacency_list.m_next_fanin_edge, m_adjacency_list.m_first_fanin_edge[node]};

@@ -10,6 +10,7 @@
 //   is_keeper_node                     whether paths start and end at the node
 //   prefetch_node                      a hint that it will be asked soon
 //   get_fanin_edges, get_fanout_edges  in the host's order, without the edges that the host has switched off
+//   prefetch_edges_of                  a hint that a node's edges will be asked for soon
 //
 // A netlist never changes once it is built, and any number of threads may read it.
 #pragma once
