@@ -10,6 +10,8 @@
 #include "vel_rounds_sys.h"
 
 #include <algorithm>
+#include <functional>
+#include <initializer_list>
 #include <span>
 #include <vector>
 
@@ -78,6 +80,12 @@ template <VEL_SIDE SIDE, VEL_NETLIST_MODE MODE, class VISITOR>
     }
 }
 
+// A traversal that is ready to run: its schedule, and how to work through one of its batches.
+struct VEL_TRAVERSAL {
+    const VEL_TRAVERSAL_SCHEDULE& m_schedule;
+    std::function<void(std::size_t batch)> m_run_batch;
+};
+
 // The traversal owns the order and the threading, and a visitor the rule. It has these operations, all const, which
 // many threads call at once:
 //
@@ -90,11 +98,41 @@ template <VEL_SIDE SIDE, VEL_NETLIST_MODE MODE, class VISITOR>
 // final. The exception is a keeper, whose own subtree may have its turn at any time: a visitor must either never write
 // a keeper's value, or never read it in a child. The end of each wave is the only synchronisation.
 template <VEL_SIDE SIDE, VEL_NETLIST_MODE MODE, class VISITOR>
+VEL_TRAVERSAL vel_traversal(const VEL_NETLIST<MODE>& netlist, const VEL_TRAVERSAL_SCHEDULE& schedule,
+                            const VISITOR& visitor)
+{
+    return {schedule,
+            [&](std::size_t batch) { vel_traverse_batch<SIDE>(netlist, schedule.get_batch(batch), visitor); }};
+}
+
+// Runs traversals side by side, each wave of every one in the same round: the threads share out the batches of all, and
+// wait for each other once a wave, however many traversals there are.
+inline void vel_traverse_side_by_side(std::initializer_list<VEL_TRAVERSAL> traversals)
+{
+    std::size_t num_waves = 0;
+    for (const VEL_TRAVERSAL& traversal : traversals) {
+        num_waves = std::max(num_waves, traversal.m_schedule.m_wave_ends.size());
+    }
+    std::vector<std::pair<const VEL_TRAVERSAL*, std::size_t>> batches; // Round by round.
+    std::vector<std::size_t> round_ends;
+    for (std::size_t wave = 0; wave < num_waves; ++wave) {
+        for (const VEL_TRAVERSAL& traversal : traversals) {
+            const std::vector<std::size_t>& wave_ends = traversal.m_schedule.m_wave_ends;
+            if (wave < wave_ends.size()) {
+                for (std::size_t batch = wave == 0 ? 0 : wave_ends[wave - 1]; batch < wave_ends[wave]; ++batch) {
+                    batches.emplace_back(&traversal, batch);
+                }
+            }
+        }
+        round_ends.push_back(batches.size());
+    }
+    const auto run_batch = [&](std::size_t item) { batches[item].first->m_run_batch(batches[item].second); };
+    VEL_ROUNDS::run(round_ends, std::cref(run_batch));
+}
+
+template <VEL_SIDE SIDE, VEL_NETLIST_MODE MODE, class VISITOR>
 void vel_traverse_levels(const VEL_NETLIST<MODE>& netlist, const VEL_TRAVERSAL_SCHEDULE& schedule,
                          const VISITOR& visitor)
 {
-    const auto run_batch = [&](std::size_t batch) {
-        vel_traverse_batch<SIDE>(netlist, schedule.get_batch(batch), visitor);
-    };
-    VEL_ROUNDS::run(schedule.m_wave_ends, std::cref(run_batch));
+    vel_traverse_side_by_side({vel_traversal<SIDE>(netlist, schedule, visitor)});
 }
