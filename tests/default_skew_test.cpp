@@ -61,3 +61,19 @@ TEST(DefaultSkew, ASourceThatNoKeeperReachesExistsOnlyInSpaceMode)
     EXPECT_THAT(host.run(VEL_NETLIST_MODE::SPACE).guardbanded, ElementsAre(UNSET, 200, 0));
     EXPECT_THAT(host.run(VEL_NETLIST_MODE::SPEED).guardbanded, testing::IsEmpty());
 }
+
+TEST(DefaultSkew, AClockEdgeThatIsSwitchedOffTakesNoPartInEitherMode)
+{
+    SCRIPTED_HOST host("clk > b => r1, b => r2, r1 > r2");
+    host.set_delays({100, 50, 80, 10});
+    TDB_EDGE& off = host.add_edge(host.node("b"), host.node("r2"), TDB_EDGE_FANIN_TYPE::CLOCK);
+    off.m_max_delay = 300;
+    off.m_flags |= TDB_EDGE_IS_DISABLED;
+    host.link();
+    host.set_clock_target("clk");
+    for (const VEL_NETLIST_MODE mode : BOTH_MODES) {
+        const OUTCOME outcome = host.run(mode);
+        EXPECT_THAT(outcome.guardbanded, ElementsAre(0, 30, 0, UNSET, UNSET)) << int(mode);
+        EXPECT_EQ(outcome.relaxed, outcome.guardbanded) << int(mode);
+    }
+}

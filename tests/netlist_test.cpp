@@ -91,14 +91,13 @@ TEST(ClockNetwork, RunsBackFromClockEdgesToTheNearestKeepers)
     host.set_clock_target("clk");
     host.set_clock_target("spare");
 
-    // Space mode keeps the clock edge that is switched off, and the target that nothing reaches.
-    for (const auto& [mode, sources, edges] :
-         {std::tuple{SPEED, "3\n", "1\n2\n3\n4\n"}, {SPACE, "3\n6\n", "1\n2\n3\n4\n6\n"}}) {
+    // Neither mode has the clock edge that is switched off. Space mode keeps the target that nothing reaches.
+    for (const auto& [mode, sources] : {std::tuple{SPEED, "3\n"}, {SPACE, "3\n6\n"}}) {
         const SCRATCH_FOLDER folder;
         with_config({{"vel_clock_network_debug", 1}},
                     [&, mode = mode] { VEL_NETLIST_ENV(host.get(), mode).get_clock_network(); });
         EXPECT_EQ(folder.read("vel_clock_source_#.dump"), sources);
-        EXPECT_EQ(folder.read("vel_clock_network_edges_#.dump"), edges);
+        EXPECT_EQ(folder.read("vel_clock_network_edges_#.dump"), "1\n2\n3\n4\n");
         EXPECT_EQ(folder.read("vel_clock_network_nodes_#.dump"), "1\n2\n3\n4\n5\n");
     }
 }

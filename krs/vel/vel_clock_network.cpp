@@ -57,8 +57,7 @@ void mark_clk_network_fanin_edges(const VEL_NETLIST<MODE>& netlist, VEL_EDGE_ID 
     }
 }
 
-// The clock edges themselves are taken from the host's list unfiltered. In space mode one that the host has switched
-// off is therefore marked all the same; in speed mode it has no id.
+// An edge that the host has switched off is no part of the clock network, in either mode.
 template <VEL_NETLIST_MODE MODE>
 EDGE_BITS build_clk_network_edges(const VEL_NETLIST<MODE>& netlist)
 {
@@ -75,7 +74,8 @@ EDGE_BITS build_clk_network_edges(const VEL_NETLIST<MODE>& netlist)
             if (tdb_edge.get_kind() != CLOCK) {
                 break;
             }
-            if (const VEL_EDGE_ID edge = vel_find_edge(netlist, &tdb_edge); edge.is_valid()) {
+            if (const VEL_EDGE_ID edge = vel_find_edge(netlist, &tdb_edge);
+                edge.is_valid() && tdb_is_netlist_edge(&tdb_edge)) {
                 mark_clk_network_fanin_edges(netlist, edge, marked_edges, expanded_nodes);
             }
         }
