@@ -5,7 +5,6 @@
 #include "vel_host/sta_safe_time.h"
 
 #include <bit>
-#include <cmath>
 #include <compare>
 #include <cstdint>
 #include <string>
@@ -26,7 +25,8 @@ public:
         m_value = static_cast<float>(m.value()) / static_cast<float>(n.value());
     }
 
-    bool is_valid() const { return !std::isnan(m_value); }
+    // On the bits, so that a host built with -ffast-math, which may take every float to be a number, agrees.
+    bool is_valid() const { return (std::bit_cast<std::uint32_t>(m_value) & ~SIGN_BIT) <= INFINITY_BITS; }
 
     float value() const
     {
@@ -94,6 +94,9 @@ public:
     }
 
 private:
+    static constexpr std::uint32_t SIGN_BIT = 0x80000000;
+    static constexpr std::uint32_t INFINITY_BITS = 0x7F800000;
+
     static void check_operands(VEL_GENERIC_FRACTION a, VEL_GENERIC_FRACTION b)
     {
         VEL_CHECK(a.is_valid() && b.is_valid());
