@@ -192,6 +192,30 @@ TEST(Guardbanding, RelaxingLiftsEachFailingSubdomainToItsTarget)
     EXPECT_INTERNAL_ERROR(relaxed_with(-0.5F), "relaxation_target <= 0");
 }
 
+TEST(Guardbanding, ASlackThatDoesNotFitIn32BitsIsAnErrorAndNeverANumber)
+{
+    struct CASE {
+        SLACK m_slack;
+        float m_fraction;
+        std::optional<int> m_guardbanded; // If it fits.
+    };
+    for (const CASE& c : std::initializer_list<CASE>{
+             {setup(-500000, 4000), 429400.0F, -500000 - 1717600000},
+             {setup(-500000, 5000), 429400.0F, std::nullopt},
+             // Down to the unset value itself, which is no slack either.
+             {setup(STA_SAFE_TIME::UNSET + 1000), 1.0F, std::nullopt},
+         }) {
+        SCRIPTED_HOST host("r1 > r2");
+        host.report_each({c.m_slack});
+        set_fraction_everywhere(host, c.m_fraction);
+        if (c.m_guardbanded) {
+            EXPECT_EQ(host.run().guardbanded[0], *c.m_guardbanded);
+        } else {
+            EXPECT_INTERNAL_ERROR(host.run(), "A guardbanded slack does not fit in 32 bits");
+        }
+    }
+}
+
 TEST(Guardbanding, TheHostScalesBothVectorsButNotTheWorstSlack)
 {
     SCRIPTED_HOST host("r1 > r2");

@@ -5,6 +5,7 @@
 #include "vel_utils.h"
 
 #include <array>
+#include <cstdint>
 
 namespace {
 
@@ -15,8 +16,22 @@ struct MARGIN {
     STA_SAFE_TIME m_frac_gb_shift;
     bool m_is_skew = false;
 
-    STA_SAFE_TIME subdomain_slack(STA_SAFE_TIME raw) const { return raw - m_abs_gb_for_subdomain - m_frac_gb_shift; }
-    STA_SAFE_TIME edge_slack(STA_SAFE_TIME raw) const { return raw - m_abs_gb_for_edge - m_frac_gb_shift; }
+    STA_SAFE_TIME subdomain_slack(STA_SAFE_TIME raw) const { return take_off(raw, m_abs_gb_for_subdomain); }
+    STA_SAFE_TIME edge_slack(STA_SAFE_TIME raw) const { return take_off(raw, m_abs_gb_for_edge); }
+
+private:
+    // Unset if any of the three is. A slack that does not fit in 32 bits is an error, as the product behind the
+    // margin is, and never a number.
+    STA_SAFE_TIME take_off(STA_SAFE_TIME raw, STA_SAFE_TIME abs_gb) const
+    {
+        if (!raw.is_set() || !abs_gb.is_set() || !m_frac_gb_shift.is_set()) {
+            return {};
+        }
+        const std::int64_t slack = std::int64_t{raw.value()} - abs_gb.value() - m_frac_gb_shift.value();
+        VEL_CHECK_MSG(slack > STA_SAFE_TIME::UNSET && slack < STA_SAFE_TIME::ILLEGAL,
+                      "A guardbanded slack does not fit in 32 bits");
+        return STA_SAFE_TIME(static_cast<std::int32_t>(slack));
+    }
 };
 
 using MARGINS = VEL_ID_TABLE<VEL_SUBDOMAIN_ID, MARGIN>;
