@@ -107,13 +107,15 @@ TEST_F(Debug, AHoldRunWritesAllTenWithEveryKindOfSubdomain)
     host.m_options.lpsp = VEL_LPSP_TYPE::SP;
     host.set_clock_target("clk");
     host.report("r1>r2", {hold(0).clocks(4, -1).from_input(7), hold(0).max_skew(6, 0)});
-    host.add_net_delay(host.m_net_delays.m_min, 80, {{&host.edge("r1>r2"), 0}});
+    host.add_net_delay(host.m_net_delays.m_min, 80, {{&host.edge("r1>r2"), 0}, {&host.edge("clk>r2"), 30}});
     host.add_net_skew({{90, 90, {&host.edge("r1>r2")}}});
     host.run(SPEED);
 
-    for (const char* row : {" 1 clock 4 -1 -1 -1 -1 0 1 7 0 1 0 0 0 0 -2147483647 ",
-                            " 1 max_skew -1 -1 -1 6 -1 5000 0 ", " 1 net_delay -1 -1 -1 -1 0 80 ",
-                            " 1 net_delay_skew -1 -1 -1 -1 0 90 ", " 1 default_skew -1 -1 2 -1 -1 0 "}) {
+    for (const char* row :
+         {" 1 clock 4 -1 -1 -1 -1 0 1 7 0 1 0 0 0 0 -2147483647 ", " 1 max_skew -1 -1 -1 6 -1 5000 0 ",
+          " 1 net_delay -1 -1 -1 -1 0 80 ", " 1 net_delay_skew -1 -1 -1 -1 0 90 ", " 1 default_skew -1 -1 2 -1 -1 0 ",
+          // Two edges, and so a worst and a best slack that differ.
+          " net_delay -1 -1 -1 -1 0 80 0 0 0 2 0 30 "}) {
         EXPECT_THAT(read("vel_subdomains_#.dump"), HasSubstr(row));
     }
     EXPECT_EQ(read("vel_slack_ratios_#.dump"), "Edges_with_conflicts:\niedge domain_hash relaxed_sr\n\n\nTime stamp:");

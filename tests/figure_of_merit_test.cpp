@@ -62,6 +62,31 @@ TEST_F(Baseline, ARunThatWritesItScoresMinusTenThousandAndAWorseOneLess)
     EXPECT_NEAR(figure_of_merit(), -10000 * std::sqrt((100 * 100 + 260 * 260 + 100 * 100) / 23600.0), 500);
 }
 
+// Net-delay domains come after the clock domains, and each writes over the one entry past theirs.
+TEST_F(Baseline, EachClockDomainTakesItsOwnEntryHoweverManyNetDelayDomainsFollow)
+{
+    host.report_each({setup(-40), setup(0), setup(500).clocks(1, 1)});
+    for (const auto& [net_delay_slacks, written_worst_slacks, written_metrics] :
+         {std::tuple{std::vector<int>{}, std::vector<float>{-40, 0}, std::vector<float>{-23600, -10000}},
+          {{-10}, {-40, 0, -10}, {-23600, -10000, -20000}},
+          {{-10, -30}, {-40, 0, -30}, {-23600, -10000, -20000}}}) {
+        host.m_net_delays.m_max.clear();
+        for (const int slack : net_delay_slacks) {
+            host.add_net_delay(host.m_net_delays.m_max, 100, {{&host.edge("r1>r2"), slack}});
+        }
+        options.fom_return_baseline_domain_info = true;
+        EXPECT_NEAR(figure_of_merit(), -10000, 1);
+        EXPECT_EQ(worst_slacks, written_worst_slacks);
+        EXPECT_EQ(metrics, written_metrics);
+
+        // Read back, each clock domain scores its own baseline, which it matches; another's would score it apart.
+        options.fom_return_baseline_domain_info = false;
+        EXPECT_NEAR(figure_of_merit(), -10000, 1);
+        std::swap(worst_slacks[0], worst_slacks[1]);
+        EXPECT_LT(figure_of_merit(), -11000);
+    }
+}
+
 TEST_F(Baseline, ACallThatFailsLeavesItAsItWas)
 {
     host.report_each({setup(-40), setup(500).clocks(1, 1)});
