@@ -81,9 +81,9 @@ struct FLOW_OPTIONS {
 // a change of the netlist, the end of the last keep-alive and the process's exit, until the host frees them.
 struct FLOW_RESULT {
     // Both point into the cached netlist, which later calls reuse. They hold until the last keep-alive goes, a rebuild
-    // under vel_netlist_casual_lazy_rebuild or the engine's clean-up at exit, and while the host's netlist is as it was
-    // at the call, since the netlist reads its records. In speed mode only `netlist` tells which host edge an id stands
-    // for, so look the ids up before then. Space mode's ids are the host's.
+    // under vel_netlist_casual_lazy_rebuild or the engine's clean-up at exit, and only while the host's netlist is as
+    // it was at the call, whose records `netlist` reads. In speed mode only `netlist` tells which host edge an id
+    // stands for, so look the ids up before then. Space mode's ids are the host's.
     const VEL_NETLIST_VARIANT* netlist = nullptr;
     const VEL_ATOMIC_BITSET<VEL_EDGE_ID>* clock_network_edges = nullptr;
 
