@@ -35,7 +35,7 @@ struct FLOW_OPTIONS {
     // triggered_short_path_hold_backoff.
     bool enable_hold_backoff = false;
 
-    // Required.
+    // Required: without it a call is an internal error.
     const VEL_SLACK_GUARDBAND_PARAMS_SYS* slack_guardband_params = nullptr;
 
     // With fom_use_sum_of_worst_slacks the figure of merit scores each clock domain against a baseline, which these two
@@ -76,8 +76,14 @@ struct FLOW_OPTIONS {
 // Times are picoseconds. Where there is no slack to go by, a time is unset and any other value invalid: test with
 // is_set() or is_valid(). The value() of an unset time is a huge negative number, and that of an invalid fraction or
 // figure an internal error.
+//
+// The result is the host's. The engine never touches its vectors again, so they stay as they are across later calls,
+// a change of the netlist, the end of the last keep-alive and the process's exit, until the host frees them.
 struct FLOW_RESULT {
-    // Both point into the cached netlist, and hold until that is rebuilt or the last keep-alive goes.
+    // Both point into the cached netlist, which later calls reuse. They hold until the last keep-alive goes, a rebuild
+    // under vel_netlist_casual_lazy_rebuild or the engine's clean-up at exit, and only while the host's netlist is as
+    // it was at the call, whose records `netlist` reads. In speed mode only `netlist` tells which host edge an id
+    // stands for, so look the ids up before then. Space mode's ids are the host's.
     const VEL_NETLIST_VARIANT* netlist = nullptr;
     const VEL_ATOMIC_BITSET<VEL_EDGE_ID>* clock_network_edges = nullptr;
 

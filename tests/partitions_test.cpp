@@ -185,3 +185,33 @@ TEST(Partitions, ALoopWithoutAKeeperIsAnErrorThatNamesANodeOnIt)
         }
     }
 }
+
+// Only the partitions find such a loop, so only the calls that need them fail. Speed mode leaves out a loop that no
+// keeper's fanout reaches, where space mode finds it from the keeper that it feeds.
+TEST(Partitions, OnlyTheCallsThatBuildThePartitionsFailOnALoopWithoutAKeeper)
+{
+    constexpr const char* NONE = "no internal error";
+    constexpr const char* LOOP = "Combinational loop in the timing netlist: node 1";
+    struct CASE {
+        const char* paths;
+        bool criticalities, default_skew;
+        VEL_LPSP_TYPE lpsp;
+        const char* in_speed_mode;
+        const char* in_space_mode;
+    };
+    for (const auto& [paths, criticalities, default_skew, lpsp, in_speed_mode, in_space_mode] : {
+             CASE{"r1 > a > b > a, b > r2", false, false, VEL_LPSP_TYPE::LP, NONE, NONE},
+             CASE{"r1 > a > b > a, b > r2", true, false, VEL_LPSP_TYPE::LP, LOOP, LOOP},
+             CASE{"r1 > a > b > a, b > r2", false, true, VEL_LPSP_TYPE::LP, LOOP, LOOP},
+             CASE{"r1 > a > b > a, b > r2", true, false, VEL_LPSP_TYPE::SP, NONE, NONE},
+             CASE{"a > b > a, b > r2, r1 > r3", true, true, VEL_LPSP_TYPE::LP, NONE, LOOP},
+             CASE{"a > b > a, r1 > r2", true, true, VEL_LPSP_TYPE::LP, NONE, NONE},
+         }) {
+        SCRIPTED_HOST host(paths);
+        host.m_options.enable_edge_criticalities = criticalities;
+        host.m_options.enable_default_skew_analysis = default_skew;
+        host.m_options.lpsp = lpsp;
+        EXPECT_EQ(internal_error_of([&] { host.run(SPEED); }), in_speed_mode) << paths;
+        EXPECT_EQ(internal_error_of([&] { host.run(SPACE); }), in_space_mode) << paths;
+    }
+}

@@ -14,7 +14,6 @@ int main(int argc, char** argv)
     const auto guardbands = VEL_SLACK_GUARDBAND_PARAMS_SYS::make_instance();
     VEL_SYS::FLOW_OPTIONS options;
     options.slack_guardband_params = guardbands.get();
-    options.enable_compute_unrelaxed_slacks = true;
 
     const VEL_NETLIST_KEEP_ALIVE keep_alive(VEL_NETLIST_MODE::SPEED);
     std::cout << VEL_SYS::run_flow(options).worst_non_skew_raw_slack.value() << '\n';

@@ -11,8 +11,8 @@
 using STA_CLOCK_TARGET_CALLBACK = std::function<void(int clock_id, int node_id)>;
 
 struct HOST_API STA_CLOCK_INTERFACE {
-    // Calls back once for each clock target, possibly from several threads at once. A node id that is not below the
-    // node count makes the callback throw.
+    // Calls back once for each clock target, possibly from several threads at once, with the host's ids in either
+    // netlist mode. A node id that is not below the node count makes the callback throw.
     void prl_iterate_over_clock_targets(const STA_CLOCK_TARGET_CALLBACK& callback) const;
 };
 

@@ -138,7 +138,9 @@ public:
     virtual void set_analysis_types(std::uint32_t mask, const ZTL_SMALL_VECTOR<TDB_CORNER*>& corners,
                                     bool is_incremental) = 0;
 
-    // Calls back on this thread for each slack of the edge. Many threads call it at once, for different edges.
+    // Calls back on this thread for each slack of the edge. Many threads call it at once, for different edges. The
+    // edge is the host's record in either netlist mode: each edge that keepers reach in speed mode, and each whose two
+    // nodes exist in space mode.
     virtual void iterate_over_node_or_edge_slacks(STA_SLACK_CALCULATOR_CALLBACK_BASE& callback,
                                                   const TDB_EDGE& edge) const = 0;
 };

@@ -25,7 +25,8 @@ protected:
 HOST_API TDC_ACCESSORIES* tdc_get_accessories();
 HOST_API void tdc_run_post_compute_slack_script(TDC_ACCESSORIES* accessories);
 
-// Called in this order. The middle one is called from many threads at once, for different edges.
+// Called in this order. The middle one is called from many threads at once, for different edges, and once for each skew
+// subdomain in which the edge has a slack. Its id is the host's in either netlist mode.
 HOST_API void tdc_alloc_skew_path_cached_data();
 HOST_API void tdc_set_edge_as_skew_edge(int edge_id, bool is_default_skew);
 HOST_API void tdc_set_skew_data_is_loaded();
@@ -39,7 +40,9 @@ enum class e_tdc_accessories_analysis_type {
     MAX_COLD_HOLD,
 };
 
-// Changes the slacks in place by the host's delay model, and keeps their number.
+// Changes the slacks in place by the host's delay model, and keeps their number. They are indexed by the netlist's edge
+// ids: the engine's own in speed mode, for which netlist.get_tdb_edge gives the host's record, and the host's in space
+// mode.
 template <VEL_NETLIST_MODE MODE>
 HOST_API void tdc_delay_module_batch_scale_edge_slack(VEL_EDGE_SLACKS& slacks, const VEL_NETLIST<MODE>& netlist,
                                                       e_tdc_accessories_analysis_type analysis_type);

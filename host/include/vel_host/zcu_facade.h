@@ -27,15 +27,18 @@ protected:
     ~ZCU_FACADE_UTIL() = default;
 };
 
+// The options that the engine reads. One that the host leaves unset is on, and so is any value but those below.
 enum class HDB_OPTION_ID : int {
-    OPTIMIZE_HOLD_TIMING = 819,
-    OPTIMIZE_FOR_METASTABILITY = 1096,
+    OPTIMIZE_HOLD_TIMING = 819,        // Off skips hold runs. IO paths keeps only their subdomains of IO paths.
+    OPTIMIZE_FOR_METASTABILITY = 1096, // Off leaves setup slacks out of synchronisers as reported. On, the device
+                                       // family's trait decides.
 };
 
 inline constexpr int HDB_VALUE_OFF = 3;
 inline constexpr int HDB_VALUE_IO_PATHS = 203;
 
-// An option's value once defaults and assignments are resolved. The parameters name the type of the value.
+// An option's value once defaults and assignments are resolved, or none if it is unset. The parameters name the type
+// of the value.
 template <int TYPE, int SUBTYPE>
 class HOST_API HDB_DERIVED_OPTION {
 public:
