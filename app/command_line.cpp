@@ -211,7 +211,8 @@ void declare_options(CLI::App& app, RUN_REQUEST& request)
     options.add("--edges", "FILE", "Write each edge's figures as a tab-separated table", [&](const std::string& path) {
         request.m_edges_path = path.empty() ? path : std::filesystem::absolute(path).string();
     });
-    app.add_flag("--verbose", request.m_is_verbose, "Print the engine's debug messages on standard error");
+    app.add_flag("--verbose", request.m_is_verbose,
+                 "Say each stage and its time, and print the engine's debug messages, on standard error");
     app.add_flag("--profile", request.m_with_profile, "Print the profiler's tree on standard error");
 }
 

@@ -5,10 +5,13 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <regex>
+#include <sstream>
 
 using testing::AllOf;
 using testing::Contains;
 using testing::ContainsRegex;
+using testing::ElementsAre;
 using testing::EndsWith;
 using testing::FieldsAre;
 using testing::HasSubstr;
@@ -58,7 +61,7 @@ TEST_F(VelRun, PrintsTheScalarsAndARowForEveryEdge)
                                           EndsWith("\n3\t--\t--\t--\t--\t--\t--\t--\n")));
 
     EXPECT_THAT(run("--analysis hold --hold-optimization off --edges e --verbose --set racad_mode=0 n.xml c.sdc"),
-                FieldsAre(0, HasSubstr("worst_non_skew_raw_slack: --\n"), StartsWith("Skipping short path")));
+                FieldsAre(0, HasSubstr("worst_non_skew_raw_slack: --\n"), HasSubstr("\nSkipping short path")));
     EXPECT_THAT(m_folder.read("e"), HasSubstr("\n2\t--\t--\t--\t--\t--\t--\t--\n"));
 
     m_folder.write("c.sdc", "puts -nonewline {hello }");
@@ -84,6 +87,25 @@ TEST_F(VelRun, ARealisticDesignGivesItsKnownTableAndCookies)
     }
 }
 
+TEST_F(VelRun, WithVerboseItSaysEachStageAsItStartsAndAsItEnds)
+{
+    const OUTCOME outcome = run("n.xml c.sdc --verbose --repeat 2 --edges e");
+    std::vector<std::string> stages;
+    std::istringstream lines(outcome.m_err);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.starts_with("vel_run: ")) {
+            stages.push_back(std::regex_replace(line.substr(9), std::regex(R"( in [0-9]+\.[0-9]{2} s$)"), " in # s"));
+        }
+    }
+    EXPECT_THAT(stages, ElementsAre("reading the netlist", "read the netlist in # s", "reading the constraints",
+                                    "read the constraints in # s", "analysing the design", "analysed the design in # s",
+                                    "calling the engine (1 of 2)", "called the engine (1 of 2) in # s",
+                                    "calling the engine (2 of 2)", "called the engine (2 of 2) in # s",
+                                    "writing the table", "wrote the table in # s"));
+    EXPECT_THAT(outcome.m_err, ContainsRegex("\nvel_run: calling the engine .1 of 2.\n.*Final timing cookie is "
+                                             "[0-9]+\nvel_run: called the engine"));
+}
+
 TEST_F(VelRun, TheConstraintsMayComeThroughAPipe)
 {
     EXPECT_THAT(run("n.xml /dev/stdin", "cat c.sdc | "), FieldsAre(0, HasSubstr("raw_slack: 230\n"), ""));
@@ -94,7 +116,9 @@ TEST_F(VelRun, WithoutFilesItRunsTheExampleBesideIt)
     const OUTCOME from_files =
         run("'" VEL_SOURCE_DIR "'/examples/sampler.xml '" VEL_SOURCE_DIR "'/examples/sampler.sdc");
     EXPECT_THAT(from_files.m_out, HasSubstr("worst_non_skew_raw_slack: -120\n"));
-    EXPECT_THAT(run("--threads 2 --verbose"), FieldsAre(0, from_files.m_out, StartsWith("Will be using 2 parallel")));
+    EXPECT_THAT(
+        run("--threads 2 --verbose"),
+        FieldsAre(0, from_files.m_out, StartsWith("vel_run: setting up the example\nWill be using 2 parallel")));
 }
 
 TEST_F(VelRun, AFailurePrintsOneMessageAndLeavesNoResult)
