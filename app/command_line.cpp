@@ -208,9 +208,11 @@ void declare_options(CLI::App& app, RUN_REQUEST& request)
     options.add_number("--repeat", "N", "Call the engine N times, and print the first time and the others' median",
                        request.m_repeat, 1, std::numeric_limits<int>::max());
     // In full, because the constraints may change the current folder.
-    options.add("--edges", "FILE", "Write each edge's figures as a tab-separated table", [&](const std::string& path) {
-        request.m_edges_path = path.empty() ? path : std::filesystem::absolute(path).string();
-    });
+    options.add("--edges", "FILE", "Write each edge's figures as a tab-separated table; - is standard output",
+                [&](const std::string& path) {
+                    const bool is_kept = path.empty() || path == STANDARD_OUTPUT;
+                    request.m_edges_path = is_kept ? path : std::filesystem::absolute(path).string();
+                });
     app.add_flag("--verbose", request.m_is_verbose,
                  "Say each stage and its time, and print the engine's debug messages, on standard error");
     app.add_flag("--profile", request.m_with_profile, "Print the profiler's tree on standard error");

@@ -119,21 +119,30 @@ void run_and_report(const RUN_REQUEST& request)
     const VEL_NETLIST_KEEP_ALIVE keep_alive(request.m_mode);
     const TIMED_RESULT result = call_engine(request);
 
-    // The table first: if it cannot be written there is to be no result.
-    const bool has_table = request.m_edges_path && tdb_get_current_store();
-    if (has_table) {
+    const TDB_NETLIST* netlist = tdb_get_current_store();
+    const bool has_table = request.m_edges_path && netlist;
+    const bool is_table_printed = has_table && request.m_edges_path == STANDARD_OUTPUT;
+    const auto write_table = [&](std::ostream& out) { print_edge_table(out, *netlist, result.m_last); };
+
+    // The file first, but in its place last: if it cannot be written there is to be no result, and if the result
+    // cannot be printed the place keeps what it held.
+    std::optional<PENDING_FILE> table;
+    if (has_table && !is_table_printed) {
         run_stage(request, "writing the table", "wrote the table",
-                  [&] { write_edge_table(*request.m_edges_path, *tdb_get_current_store(), result.m_last); });
+                  [&] { table.emplace(*request.m_edges_path, write_table); });
     }
     print_scalars(std::cout, result.m_last);
     if (request.m_repeat) {
         print_flow_seconds(std::cout, result.m_seconds);
     }
+    if (is_table_printed) {
+        run_stage(request, "writing the table", "wrote the table", [&] { write_table(std::cout); });
+    }
     if (!std::cout.flush()) {
-        if (has_table) {
-            remove_edge_table(*request.m_edges_path);
-        }
         throw std::runtime_error("standard output cannot be written");
+    }
+    if (table) {
+        table->keep();
     }
 }
 
@@ -177,6 +186,7 @@ int main(int argc, char** argv)
     // A write that fails is to be reported and tidied up after, and not to kill the process.
     std::signal(SIGPIPE, SIG_IGN);
     std::signal(SIGXFSZ, SIG_IGN);
+    remove_pending_file_on_signals();
     try {
         if (const std::optional request = parse_command_line(argc, argv)) {
             run(*request);

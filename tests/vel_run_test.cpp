@@ -1,9 +1,12 @@
 #include "support/reported_slacks.h"
 #include "support/test_support.h"
 
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <regex>
 #include <sstream>
@@ -48,17 +51,48 @@ protected:
     SCRATCH_FOLDER m_folder;
 };
 
+// With its output thrown away, and `signal` as it is by default, whatever this process does with it.
+pid_t start_vel_run(std::vector<const char*> arguments, int signal)
+{
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, signal);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+
+    arguments.insert(arguments.begin(), VEL_RUN);
+    arguments.push_back(nullptr);
+    pid_t pid = 0;
+    const int error =
+        posix_spawn(&pid, VEL_RUN, &actions, &attributes, const_cast<char* const*>(arguments.data()), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    if (error != 0) {
+        throw std::system_error(error, std::generic_category(), VEL_RUN);
+    }
+    return pid;
+}
+
 } // namespace
 
 TEST_F(VelRun, PrintsTheScalarsAndARowForEveryEdge)
 {
-    EXPECT_THAT(run("n.xml c.sdc --edges e --analysis hold --abs-guardband +70 --threads 3"),
-                FieldsAre(0,
-                          EndsWith("worst_non_skew_raw_slack: 570\nworst_non_skew_guardbanded_slack: 500\n"
-                                   "triggered_short_path_hold_backoff: false\nworst_slack_ratio: --\n"),
-                          ""));
+    const std::string options = "n.xml c.sdc --analysis hold --abs-guardband +70 --threads 3 --edges ";
+    const OUTCOME outcome = run(options + "e");
+    EXPECT_THAT(outcome, FieldsAre(0,
+                                   EndsWith("worst_non_skew_raw_slack: 570\nworst_non_skew_guardbanded_slack: 500\n"
+                                            "triggered_short_path_hold_backoff: false\nworst_slack_ratio: --\n"),
+                                   ""));
     EXPECT_THAT(m_folder.read("e"), AllOf(StartsWith("edge\traw_slack\t"), HasSubstr("\n2\t570\t500\t"),
                                           EndsWith("\n3\t--\t--\t--\t--\t--\t--\t--\n")));
+    EXPECT_THAT(run(options + "-"), FieldsAre(0, outcome.m_out + m_folder.read("e"), ""));
+    EXPECT_THAT(m_folder.file_names(), Not(Contains("-")));
 
     EXPECT_THAT(run("--analysis hold --hold-optimization off --edges e --verbose --set racad_mode=0 n.xml c.sdc"),
                 FieldsAre(0, HasSubstr("worst_non_skew_raw_slack: --\n"), HasSubstr("\nSkipping short path")));
@@ -151,7 +185,42 @@ TEST_F(VelRun, AFailurePrintsOneMessageAndLeavesNoResult)
     EXPECT_THAT(run("--edges none/e"), FieldsAre(1, "", HasSubstr("none/e: cannot be written")));
     EXPECT_THAT(run("--edges e", "ulimit -f 1; "), FieldsAre(1, "", HasSubstr("e: cannot be written")));
     EXPECT_THAT(run("--edges e >/dev/full"), FieldsAre(1, "", HasSubstr("standard output cannot be written")));
-    EXPECT_THAT(m_folder.file_names(), Not(Contains("e")));
+    EXPECT_THAT(m_folder.file_names(), ElementsAre("bad.sdc", "bad.xml", "c.sdc", "err", "n.xml", "out"));
+}
+
+// A run that is stopped while it writes its table, or that fails after, leaves the table that was there before and no
+// other file.
+TEST_F(VelRun, AStoppedOrFailedRunLeavesTheOldTable)
+{
+    // Long enough to write that the run is stopped in the middle.
+    std::string netlist =
+        R"(<tdb_netlist><node id="0" name="in" type="input"/><node id="1" name="out" type="output"/>)";
+    for (int edge = 0; edge < 200'000; ++edge) {
+        netlist += "<edge id=\"" + std::to_string(edge) + R"(" from="0" to="1" min="1" max="1"/>)";
+    }
+    m_folder.write("wide.xml", netlist + "</tdb_netlist>");
+    m_folder.write("none.sdc", "");
+    const std::string old_table = "the old table\n";
+    m_folder.write("e", old_table);
+    const std::vector<std::string> files = m_folder.file_names();
+
+    for (const int signal : {SIGINT, SIGTERM}) {
+        const pid_t pid = start_vel_run({"wide.xml", "none.sdc", "--edges", "e"}, signal);
+        int status = 0;
+        while (m_folder.file_names() == files && std::filesystem::file_size("e") == old_table.size() &&
+               waitpid(pid, &status, WNOHANG) == 0) {
+        }
+        kill(pid, signal);
+        waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+        EXPECT_EQ(m_folder.read("e"), old_table);
+        EXPECT_EQ(m_folder.file_names(), files);
+    }
+
+    EXPECT_THAT(run("--edges e", "ulimit -f 1; "), FieldsAre(1, "", HasSubstr("e: cannot be written")));
+    EXPECT_THAT(run("--edges e >/dev/full"), FieldsAre(1, "", HasSubstr("standard output cannot be written")));
+    EXPECT_EQ(m_folder.read("e"), old_table);
+    EXPECT_THAT(m_folder.file_names(), ElementsAre("c.sdc", "e", "err", "n.xml", "none.sdc", "out", "wide.xml"));
 }
 
 TEST_F(VelRun, TheMostExtremeLegalTimesGiveAResult)
