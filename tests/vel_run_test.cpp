@@ -1,3 +1,4 @@
+#include "configuration_variables.h"
 #include "support/reported_slacks.h"
 #include "support/test_support.h"
 
@@ -8,12 +9,16 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdlib>
+#include <fstream>
 #include <regex>
+#include <set>
 #include <sstream>
 
 using testing::AllOf;
+using testing::AnyOf;
 using testing::Contains;
 using testing::ContainsRegex;
+using testing::Each;
 using testing::ElementsAre;
 using testing::EndsWith;
 using testing::FieldsAre;
@@ -174,7 +179,19 @@ TEST_F(VelRun, AFailurePrintsOneMessageAndLeavesNoResult)
         {"none.xml c.sdc", 2, "none.xml: cannot be read"},
         {"bad.xml c.sdc", 2, "bad.xml:2: "},
         {"n.xml bad.sdc", 2, "bad.sdc:2: "},
-        {"n.xml c.sdc --set enable_net_delay_analysis=false", 1, "Net delay skew analysis is not available"},
+        // What the engine itself would refuse, as an internal error.
+        {"--abs-guardband -100", 2, R"(--abs-guardband: "-100" is not an integer from 0 to 100000000)"},
+        {"--relaxation-target -1", 2, R"(--relaxation-target: "-1" is not a number of at least 0)"},
+        {"--set racad_mode=1", 2, R"(racad_mode: "1" is not 0)"},
+        {"--set fom_use_sum_of_worst_slacks=true", 2, "needs fom_return_baseline_domain_info=true"},
+        {"--set fom_use_sum_of_worst_slacks=true --set fom_return_baseline_domain_info=true", 2,
+         "and a fom_slack_range_in_ps other than 0"},
+        {"n.xml c.sdc --set enable_net_delay_analysis=false", 2,
+         "enable_net_delay_skew_analysis=true needs enable_net_delay_analysis=true"},
+        {"--config vel_utst_num_parallel_processors=0", 2,
+         R"(vel_utst_num_parallel_processors: "0" is not an integer from 1 to)"},
+        {"--config vel_debug_dmp=on", 2,
+         R"("vel_debug_dmp" is not a configuration variable of VEL: did you mean vel_debug_dump?)"},
         {"--config vel_utst_lite=on", 1, "internal error"},
     };
     for (const auto& [arguments, status, message] : cases) {
@@ -186,6 +203,65 @@ TEST_F(VelRun, AFailurePrintsOneMessageAndLeavesNoResult)
     EXPECT_THAT(run("--edges e", "ulimit -f 1; "), FieldsAre(1, "", HasSubstr("e: cannot be written")));
     EXPECT_THAT(run("--edges e >/dev/full"), FieldsAre(1, "", HasSubstr("standard output cannot be written")));
     EXPECT_THAT(m_folder.file_names(), ElementsAre("bad.sdc", "bad.xml", "c.sdc", "err", "n.xml", "out"));
+}
+
+// Each is a step away from a mistake above, into what the engine takes: vel_run is to be no stricter than the engine.
+TEST_F(VelRun, WhatTheEngineTakesIsNotRefused)
+{
+    const std::string baseline = "--set fom_use_sum_of_worst_slacks=true --set fom_return_baseline_domain_info=true";
+    for (const std::string& options : std::initializer_list<std::string>{
+             "--abs-guardband 0 --relaxation-target -0",
+             "--relaxation-target -1 --set enable_compute_relaxed_slacks=false",
+             "--analysis hold --hold-optimization off --abs-guardband -100 --relaxation-target -1 --set racad_mode=1",
+             baseline + " --set fom_slack_range_in_ps=-5",
+             "--set enable_net_delay_analysis=false --set enable_net_delay_skew_analysis=false",
+             "--threads 2 --config vel_utst_num_parallel_processors=0",
+             "n.xml c.sdc --config vel_utst_num_parallel_processors=0",
+             "n.xml c.sdc --frac-guardband 1e6",
+         }) {
+        EXPECT_THAT(run(options), FieldsAre(0, HasSubstr("figure_of_merit: "), "")) << options;
+    }
+}
+
+// The engine reads each variable by a literal name, through the host's two functions or the macro that caches a
+// switch; anything else passes a name on.
+TEST(VelRunConfiguration, TheKnownVariablesAreThoseThatTheEngineReadsAndTheDocumentsList)
+{
+    const std::regex read(R"(\b(?:cfg_is_on|cfg_get_int_value|VEL_RETURN_CACHED_SWITCH)\(\s*([^,)]*))");
+    std::set<std::string> read_names;
+    std::set<std::string> passed_on;
+    for (const char* folder : {VEL_SOURCE_DIR "/krs", VEL_SOURCE_DIR "/host"}) {
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+            if (!entry.is_regular_file()) {
+                continue;
+            }
+            std::ifstream file(entry.path());
+            const std::string text{std::istreambuf_iterator<char>(file), {}};
+            for (auto match = std::sregex_iterator(text.begin(), text.end(), read); match != std::sregex_iterator();
+                 ++match) {
+                const std::string argument = (*match)[1];
+                if (argument.starts_with('"')) {
+                    read_names.insert(argument.substr(1, argument.size() - 2));
+                } else {
+                    passed_on.insert(argument);
+                }
+            }
+        }
+    }
+    const std::set<std::string> known(CONFIGURATION_VARIABLES.begin(), CONFIGURATION_VARIABLES.end());
+    EXPECT_EQ(read_names, known);
+    EXPECT_THAT(passed_on, Each(AnyOf("name", "const char* name")));
+
+    // The rows of the table of variables, which comes before that of the dump files.
+    std::ifstream page(VEL_SOURCE_DIR "/docs/configuration.md");
+    std::set<std::string> documented;
+    for (std::string line; std::getline(page, line) && line != "## Dump files";) {
+        std::smatch row;
+        if (std::regex_search(line, row, std::regex(R"(^\| `(\w+)` \|)"))) {
+            documented.insert(row[1]);
+        }
+    }
+    EXPECT_EQ(documented, known);
 }
 
 // A run that is stopped while it writes its table, or that fails after, leaves the table that was there before and no
