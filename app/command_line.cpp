@@ -1,14 +1,17 @@
 #include "command_line.h"
+#include "configuration_variables.h"
 
 #include "tdb/netlist_rules.h"
 #include "vel_host/zcu_facade.h"
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <filesystem>
 #include <iostream>
+#include <numeric>
 #include <variant>
 
 namespace {
@@ -106,11 +109,71 @@ void assign_field(FLOW_OPTIONS& flow, std::string_view assignment)
     set_field(flow, *field, text);
 }
 
+// The number of letters to insert, delete or replace to turn one text into the other.
+std::size_t count_edits(std::string_view from, std::string_view to)
+{
+    std::vector<std::size_t> row(to.size() + 1);
+    std::iota(row.begin(), row.end(), 0);
+    for (const char letter : from) {
+        std::size_t diagonal = row[0]++;
+        for (std::size_t column = 1; column < row.size(); ++column) {
+            const std::size_t replaced = diagonal + (letter == to[column - 1] ? 0 : 1);
+            diagonal = row[column];
+            row[column] = std::min({replaced, row[column] + 1, row[column - 1] + 1});
+        }
+    }
+    return row.back();
+}
+
 void assign_variable(std::map<std::string, int>& configuration, std::string_view assignment)
 {
     const auto [name, text] = split_assignment("--config", assignment);
+    if (std::ranges::find(CONFIGURATION_VARIABLES, name) == CONFIGURATION_VARIABLES.end()) {
+        const std::string_view nearest = std::ranges::min(
+            CONFIGURATION_VARIABLES, {}, [&](std::string_view known) { return count_edits(name, known); });
+        refuse("--config", name, "a configuration variable of VEL: did you mean " + std::string(nearest) + "?");
+    }
     const bool is_switch = text == "on" || text == "off";
     configuration[std::string(name)] = is_switch ? int{text == "on"} : parse_number<int>(name, text);
+}
+
+// The mistakes that the engine would stop at as internal errors of its own, so that they are told as mistakes on the
+// command line. Whether a guardband fits in 32 bits depends on the design, and stays the engine's to find.
+void check_as_the_engine_would(const RUN_REQUEST& request)
+{
+    const FLOW_OPTIONS& flow = request.m_flow;
+    const auto processors = request.m_configuration.find("vel_utst_num_parallel_processors");
+    // Read only in setting up the example, and --threads replaces it.
+    if (processors != request.m_configuration.end() && processors->second < 1 && !request.m_netlist_path &&
+        !request.m_threads) {
+        refuse(processors->first, std::to_string(processors->second),
+               "an integer from 1 to " + std::to_string(std::numeric_limits<int>::max()));
+    }
+    if (flow.lpsp == VEL_LPSP_TYPE::SP && request.m_hold_optimization == HDB_VALUE_OFF) {
+        return; // The host's setting skips the call, which then reads no option.
+    }
+    if (request.m_abs_guardband < 0) {
+        refuse("--abs-guardband", std::to_string(request.m_abs_guardband),
+               "an integer from 0 to " + std::to_string(TDB_MAX_TIME));
+    }
+    if (request.m_relaxation_target < 0 && flow.enable_compute_relaxed_slacks) {
+        std::array<char, 32> text{};
+        const char* end = std::to_chars(text.begin(), text.end(), request.m_relaxation_target).ptr;
+        refuse("--relaxation-target", {text.data(), end},
+               "a number of at least 0 while enable_compute_relaxed_slacks is true");
+    }
+    if (flow.racad_mode != 0) {
+        refuse("racad_mode", std::to_string(flow.racad_mode),
+               "0: RACAD needs a guardband override, and vel_run makes none");
+    }
+    if (flow.enable_net_delay_skew_analysis && !flow.enable_net_delay_analysis) {
+        throw COMMAND_LINE_ERROR("enable_net_delay_skew_analysis=true needs enable_net_delay_analysis=true");
+    }
+    if (flow.fom_use_sum_of_worst_slacks &&
+        !(flow.fom_return_baseline_domain_info && flow.fom_slack_range_in_ps != 0)) {
+        throw COMMAND_LINE_ERROR("fom_use_sum_of_worst_slacks=true needs fom_return_baseline_domain_info=true, as "
+                                 "vel_run has no baseline to give, and a fom_slack_range_in_ps other than 0");
+    }
 }
 
 std::string make_footer()
@@ -119,6 +182,10 @@ std::string make_footer()
     for (const FLOW_FIELD& field : FLOW_FIELDS) {
         text.append("  ").append(field.m_name).append("=").append(field.m_default).append("\n");
     }
+    text +=
+        "\nracad_mode takes only 0, as vel_run makes no guardband override. fom_use_sum_of_worst_slacks=true needs\n"
+        "fom_return_baseline_domain_info=true and a fom_slack_range_in_ps other than 0, as vel_run has no baseline\n"
+        "to give. enable_net_delay_skew_analysis=true needs enable_net_delay_analysis=true.\n";
     return text + "\nThe exit status is 0 for a result, 2 for a bad command line or input file, and 1 for an internal\n"
                   "error or an output that could not be written.";
 }
@@ -184,15 +251,16 @@ void declare_analysis_options(OPTIONS options, RUN_REQUEST& request)
     options.add_choice("--hold-optimization", "The host's setting: all hold paths, those at ports, or none (on)",
                        request.m_hold_optimization,
                        {{"on", std::nullopt}, {"io", HDB_VALUE_IO_PATHS}, {"off", HDB_VALUE_OFF}});
-    options.add_number("--abs-guardband", "PS", "Picoseconds to take off every slack (0)", request.m_abs_guardband,
-                       -TDB_MAX_TIME, TDB_MAX_TIME);
+    options.add_number("--abs-guardband", "PS", "Picoseconds to take off every slack, from 0 (0)",
+                       request.m_abs_guardband, -TDB_MAX_TIME, TDB_MAX_TIME);
     options.add_fraction("--frac-guardband", "The share of a path's time to take off its slack (0)",
                          request.m_frac_guardband);
-    options.add_fraction("--relaxation-target", "How far below 0 a relaxed slack may stay, as a share (0)",
+    options.add_fraction("--relaxation-target", "How far below 0 a relaxed slack may stay, as a share from 0 (0)",
                          request.m_relaxation_target);
     options.add_repeatable("--set", "FIELD=VALUE", "A field of FLOW_OPTIONS, from the list below; repeatable",
                            [&](const std::string& text) { assign_field(request.m_flow, text); });
-    options.add_repeatable("--config", "NAME=VALUE", "A configuration variable: on, off or an integer; repeatable",
+    options.add_repeatable("--config", "NAME=VALUE",
+                           "A configuration variable of the engine: on, off or an integer; repeatable",
                            [&](const std::string& text) { assign_variable(request.m_configuration, text); });
 }
 
@@ -208,10 +276,13 @@ void declare_options(CLI::App& app, RUN_REQUEST& request)
     options.add_number("--repeat", "N", "Call the engine N times, and print the first time and the others' median",
                        request.m_repeat, 1, std::numeric_limits<int>::max());
     // In full, because the constraints may change the current folder.
-    options.add("--edges", "FILE", "Write each edge's figures as a tab-separated table", [&](const std::string& path) {
-        request.m_edges_path = path.empty() ? path : std::filesystem::absolute(path).string();
-    });
-    app.add_flag("--verbose", request.m_is_verbose, "Print the engine's debug messages on standard error");
+    options.add("--edges", "FILE", "Write each edge's figures as a tab-separated table; - is standard output",
+                [&](const std::string& path) {
+                    const bool is_kept = path.empty() || path == STANDARD_OUTPUT;
+                    request.m_edges_path = is_kept ? path : std::filesystem::absolute(path).string();
+                });
+    app.add_flag("--verbose", request.m_is_verbose,
+                 "Say each stage and its time, and print the engine's debug messages, on standard error");
     app.add_flag("--profile", request.m_with_profile, "Print the profiler's tree on standard error");
 }
 
@@ -237,5 +308,6 @@ std::optional<RUN_REQUEST> parse_command_line(int argc, const char* const* argv)
     } catch (const CLI::ParseError& error) {
         throw COMMAND_LINE_ERROR(error.what());
     }
+    check_as_the_engine_would(request);
     return request;
 }

@@ -7,6 +7,10 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+
+// As a path.
+inline constexpr std::string_view STANDARD_OUTPUT = "-";
 
 struct RUN_REQUEST {
     // Both or neither.

@@ -2,10 +2,16 @@
 
 #include "tdb/records.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <charconv>
+#include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +19,19 @@
 namespace {
 
 constexpr const char* NO_VALUE = "--";
+
+// The temporary name of the file that is pending, for a signal handler to remove.
+std::atomic<const char*> g_pending_path = nullptr;
+static_assert(std::atomic<const char*>::is_always_lock_free);
+
+extern "C" void remove_pending_file_and_stop(int signal)
+{
+    if (const char* path = g_pending_path.load()) {
+        unlink(path);
+    }
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
 
 // As "%.9g", which tells any two floats apart.
 std::string to_text(double number)
@@ -46,25 +65,35 @@ VEL_EDGE_ID find_engine_edge(const VEL_SYS::FLOW_RESULT& result, const TDB_EDGE&
     return vel_visit_netlist(*result.netlist, [&](const auto& netlist) { return netlist.get_edge_id(edge.m_id); });
 }
 
-void print_edge_table(std::ostream& out, const TDB_NETLIST& netlist, const VEL_SYS::FLOW_RESULT& result)
-{
-    out << "edge\traw_slack\tguardbanded_slack\trelaxed_slack\tslack_ratio\traw_criticality\tinput_criticality"
-           "\toutput_criticality\n";
-    tdb_for_each(netlist.get_edges(), [&](const TDB_EDGE& host_edge) {
-        const VEL_EDGE_ID edge = find_engine_edge(result, host_edge);
-        const auto print_columns = [&](const auto&... columns) { ((out << '\t' << to_text(columns, edge)), ...); };
-        out << host_edge.m_id;
-        print_columns(result.raw_slacks, result.guardbanded_slacks, result.relaxed_guardbanded_slacks,
-                      result.slack_ratios, result.raw_criticalities, result.input_criticalities,
-                      result.output_criticalities);
-        out << '\n';
-    });
-}
-
 double get_median(std::vector<double> values)
 {
     std::ranges::sort(values);
     return (values[(values.size() - 1) / 2] + values[values.size() / 2]) / 2;
+}
+
+std::runtime_error make_write_error(const std::string& path, const std::string& reason)
+{
+    return std::runtime_error(path + ": cannot be written: " + reason);
+}
+
+void write_file(const std::string& path, const std::string& name, const std::function<void(std::ostream&)>& write)
+{
+    std::ofstream out(name);
+    if (out) {
+        write(out);
+        out.close();
+    }
+    if (!out) {
+        throw make_write_error(path, std::strerror(errno));
+    }
+}
+
+// What a new file gets, as the umask leaves it.
+mode_t get_new_file_mode()
+{
+    const mode_t mask = umask(0);
+    umask(mask);
+    return (S_IRUSR | S_IWUSR | S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH) & ~mask;
 }
 
 } // namespace
@@ -87,29 +116,90 @@ void print_flow_seconds(std::ostream& out, std::vector<double> seconds)
     out << "flow_seconds: " << (seconds.empty() ? NO_VALUE : to_text(get_median(seconds))) << '\n';
 }
 
-void write_edge_table(const std::string& path, const TDB_NETLIST& netlist, const VEL_SYS::FLOW_RESULT& result)
+void print_edge_table(std::ostream& out, const TDB_NETLIST& netlist, const VEL_SYS::FLOW_RESULT& result)
 {
-    const auto make_error = [&] { return std::runtime_error(path + ": cannot be written: " + std::strerror(errno)); };
-    std::ofstream out(path);
-    if (!out) {
-        throw make_error();
+    out << "edge\traw_slack\tguardbanded_slack\trelaxed_slack\tslack_ratio\traw_criticality\tinput_criticality"
+           "\toutput_criticality\n";
+    tdb_for_each(netlist.get_edges(), [&](const TDB_EDGE& host_edge) {
+        const VEL_EDGE_ID edge = find_engine_edge(result, host_edge);
+        const auto print_columns = [&](const auto&... columns) { ((out << '\t' << to_text(columns, edge)), ...); };
+        out << host_edge.m_id;
+        print_columns(result.raw_slacks, result.guardbanded_slacks, result.relaxed_guardbanded_slacks,
+                      result.slack_ratios, result.raw_criticalities, result.input_criticalities,
+                      result.output_criticalities);
+        out << '\n';
+    });
+}
+
+PENDING_FILE::PENDING_FILE(const std::string& path, const std::function<void(std::ostream&)>& write) : m_path(path)
+{
+    std::error_code missing;
+    const std::filesystem::path place = std::filesystem::canonical(path, missing);
+    if (!missing && !std::filesystem::is_regular_file(place)) {
+        write_file(path, path, write);
+        return;
+    }
+    // A file that may not be written is not to be replaced either.
+    if (!missing && access(place.c_str(), W_OK) != 0) {
+        throw make_write_error(path, std::strerror(errno));
+    }
+    m_place = missing ? path : place.string();
+    const std::filesystem::path beside(m_place);
+    m_temporary =
+        (beside.parent_path() / std::string(".").append(beside.filename().string()).append(".XXXXXX")).string();
+
+    // Before the file exists, so that no signal can leave it behind.
+    g_pending_path = m_temporary.c_str();
+    const int descriptor = mkstemp(m_temporary.data());
+    if (descriptor < 0) {
+        g_pending_path = nullptr;
+        throw make_write_error(path, std::strerror(errno));
     }
     try {
-        print_edge_table(out, netlist, result);
-        out.close();
-        if (!out) {
-            throw make_error();
-        }
+        fchmod(descriptor, get_new_file_mode()); // Rather than only its owner's, as mkstemp makes it.
+        close(descriptor);
+        write_file(path, m_temporary, write);
     } catch (...) {
-        remove_edge_table(path);
+        remove();
         throw;
     }
 }
 
-void remove_edge_table(const std::string& path)
+PENDING_FILE::~PENDING_FILE()
 {
-    std::error_code ignored;
-    if (std::filesystem::is_regular_file(path, ignored)) {
-        std::filesystem::remove(std::filesystem::canonical(path, ignored), ignored);
+    remove();
+}
+
+void PENDING_FILE::keep()
+{
+    if (m_temporary.empty()) {
+        return;
+    }
+    std::error_code error;
+    std::filesystem::rename(m_temporary, m_place, error);
+    if (error) {
+        remove();
+        throw make_write_error(m_path, error.message());
+    }
+    g_pending_path = nullptr;
+    m_temporary.clear();
+}
+
+void PENDING_FILE::remove() noexcept
+{
+    if (!m_temporary.empty()) {
+        unlink(m_temporary.c_str());
+        g_pending_path = nullptr;
+        m_temporary.clear();
+    }
+}
+
+void remove_pending_file_on_signals()
+{
+    for (const int signal : {SIGHUP, SIGINT, SIGTERM}) {
+        // An ignored signal stays ignored, as under nohup or in the background of a script.
+        if (std::signal(signal, remove_pending_file_and_stop) == SIG_IGN) {
+            std::signal(signal, SIG_IGN);
+        }
     }
 }

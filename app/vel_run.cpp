@@ -10,18 +10,41 @@
 #include "compiler/design.h"
 #include "compiler/facade.h"
 #include "sta/analyser.h"
+#include "tdb/xml_reader.h"
 #include "vel_host/gen_machine.h"
 #include "vel_host/gen_profiler.h"
 #include "vel_utst_sys.h"
 
+#include <array>
+#include <charconv>
 #include <chrono>
 #include <csignal>
+#include <functional>
 #include <iostream>
 
 namespace {
 
 constexpr int STATUS_FAILURE = 1;
 constexpr int STATUS_BAD_INPUT = 2;
+
+// Does one stage of the run and returns the seconds that it took. With --verbose it says on standard error when the
+// stage starts and, once it is done, how long it took.
+double run_stage(const RUN_REQUEST& request, const std::string& doing, const std::string& done,
+                 const std::function<void()>& work)
+{
+    if (request.m_is_verbose) {
+        std::cerr << "vel_run: " << doing << '\n';
+    }
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (request.m_is_verbose) {
+        std::array<char, 32> text{};
+        const char* end = std::to_chars(text.begin(), text.end(), seconds, std::chars_format::fixed, 2).ptr;
+        std::cerr << "vel_run: " << done << " in " << std::string_view(text.data(), end) << " s\n";
+    }
+    return seconds;
+}
 
 void load_files(const RUN_REQUEST& request)
 {
@@ -31,7 +54,10 @@ void load_files(const RUN_REQUEST& request)
     if (request.m_with_profile) {
         GEN_PROFILE_BINS::initialize("vel_run", true, true);
     }
-    zcu_load_design(*request.m_netlist_path, *request.m_constraints_path);
+    run_stage(request, "reading the netlist", "read the netlist",
+              [&] { tdb_read_netlist(zcu_create_netlist(), *request.m_netlist_path); });
+    run_stage(request, "reading the constraints", "read the constraints",
+              [&] { zcu_read_constraints(*request.m_constraints_path); });
 }
 
 void load_example(const RUN_REQUEST& request)
@@ -39,12 +65,7 @@ void load_example(const RUN_REQUEST& request)
     if (request.m_threads) {
         cfg_set("vel_utst_num_parallel_processors", *request.m_threads);
     }
-    VEL_UTST_INITIALIZER::env_init();
-
-    // Now, or the first call's time would include the analyser's.
-    if (STA_ANALYSER* analyser = sta_get_analyser()) {
-        analyser->prepare({});
-    }
+    run_stage(request, "setting up the example", "set up the example", [] { VEL_UTST_INITIALIZER::env_init(); });
 }
 
 void set_hold_optimization(int value)
@@ -83,11 +104,12 @@ TIMED_RESULT call_engine(const RUN_REQUEST& request)
     options.fom_baseline_domain_metrics = &baseline_metrics;
 
     TIMED_RESULT result;
-    for (int call = 0; call < request.m_repeat.value_or(1); ++call) {
+    const std::string calls = std::to_string(request.m_repeat.value_or(1));
+    for (int call = 1; call <= request.m_repeat.value_or(1); ++call) {
         result.m_last = {}; // Or two results would be in memory at once, and freeing one would be timed.
-        const auto start = std::chrono::steady_clock::now();
-        result.m_last = VEL_SYS::run_flow(options);
-        result.m_seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        const std::string count = " (" + std::to_string(call) + " of " + calls + ")";
+        result.m_seconds.push_back(run_stage(request, "calling the engine" + count, "called the engine" + count,
+                                             [&] { result.m_last = VEL_SYS::run_flow(options); }));
     }
     return result;
 }
@@ -97,20 +119,30 @@ void run_and_report(const RUN_REQUEST& request)
     const VEL_NETLIST_KEEP_ALIVE keep_alive(request.m_mode);
     const TIMED_RESULT result = call_engine(request);
 
-    // The table first: if it cannot be written there is to be no result.
-    const bool has_table = request.m_edges_path && tdb_get_current_store();
-    if (has_table) {
-        write_edge_table(*request.m_edges_path, *tdb_get_current_store(), result.m_last);
+    const TDB_NETLIST* netlist = tdb_get_current_store();
+    const bool has_table = request.m_edges_path && netlist;
+    const bool is_table_printed = has_table && request.m_edges_path == STANDARD_OUTPUT;
+    const auto write_table = [&](std::ostream& out) { print_edge_table(out, *netlist, result.m_last); };
+
+    // The file first, but in its place last: if it cannot be written there is to be no result, and if the result
+    // cannot be printed the place keeps what it held.
+    std::optional<PENDING_FILE> table;
+    if (has_table && !is_table_printed) {
+        run_stage(request, "writing the table", "wrote the table",
+                  [&] { table.emplace(*request.m_edges_path, write_table); });
     }
     print_scalars(std::cout, result.m_last);
     if (request.m_repeat) {
         print_flow_seconds(std::cout, result.m_seconds);
     }
+    if (is_table_printed) {
+        run_stage(request, "writing the table", "wrote the table", [&] { write_table(std::cout); });
+    }
     if (!std::cout.flush()) {
-        if (has_table) {
-            remove_edge_table(*request.m_edges_path);
-        }
         throw std::runtime_error("standard output cannot be written");
+    }
+    if (table) {
+        table->keep();
     }
 }
 
@@ -127,6 +159,10 @@ void run(const RUN_REQUEST& request)
         load_files(request);
     } else {
         load_example(request);
+    }
+    // Now, or the first call's time would include the analyser's.
+    if (STA_ANALYSER* analyser = sta_get_analyser()) {
+        run_stage(request, "analysing the design", "analysed the design", [&] { analyser->prepare({}); });
     }
     if (request.m_hold_optimization) {
         set_hold_optimization(*request.m_hold_optimization);
@@ -150,6 +186,7 @@ int main(int argc, char** argv)
     // A write that fails is to be reported and tidied up after, and not to kill the process.
     std::signal(SIGPIPE, SIG_IGN);
     std::signal(SIGXFSZ, SIG_IGN);
+    remove_pending_file_on_signals();
     try {
         if (const std::optional request = parse_command_line(argc, argv)) {
             run(*request);

@@ -1,14 +1,25 @@
+#include "configuration_variables.h"
 #include "support/reported_slacks.h"
 #include "support/test_support.h"
 
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
 
 using testing::AllOf;
+using testing::AnyOf;
 using testing::Contains;
 using testing::ContainsRegex;
+using testing::Each;
+using testing::ElementsAre;
 using testing::EndsWith;
 using testing::FieldsAre;
 using testing::HasSubstr;
@@ -45,20 +56,51 @@ protected:
     SCRATCH_FOLDER m_folder;
 };
 
+// With its output thrown away, and `signal` as it is by default, whatever this process does with it.
+pid_t start_vel_run(std::vector<const char*> arguments, int signal)
+{
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, signal);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+
+    arguments.insert(arguments.begin(), VEL_RUN);
+    arguments.push_back(nullptr);
+    pid_t pid = 0;
+    const int error =
+        posix_spawn(&pid, VEL_RUN, &actions, &attributes, const_cast<char* const*>(arguments.data()), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    if (error != 0) {
+        throw std::system_error(error, std::generic_category(), VEL_RUN);
+    }
+    return pid;
+}
+
 } // namespace
 
 TEST_F(VelRun, PrintsTheScalarsAndARowForEveryEdge)
 {
-    EXPECT_THAT(run("n.xml c.sdc --edges e --analysis hold --abs-guardband +70 --threads 3"),
-                FieldsAre(0,
-                          EndsWith("worst_non_skew_raw_slack: 570\nworst_non_skew_guardbanded_slack: 500\n"
-                                   "triggered_short_path_hold_backoff: false\nworst_slack_ratio: --\n"),
-                          ""));
+    const std::string options = "n.xml c.sdc --analysis hold --abs-guardband +70 --threads 3 --edges ";
+    const OUTCOME outcome = run(options + "e");
+    EXPECT_THAT(outcome, FieldsAre(0,
+                                   EndsWith("worst_non_skew_raw_slack: 570\nworst_non_skew_guardbanded_slack: 500\n"
+                                            "triggered_short_path_hold_backoff: false\nworst_slack_ratio: --\n"),
+                                   ""));
     EXPECT_THAT(m_folder.read("e"), AllOf(StartsWith("edge\traw_slack\t"), HasSubstr("\n2\t570\t500\t"),
                                           EndsWith("\n3\t--\t--\t--\t--\t--\t--\t--\n")));
+    EXPECT_THAT(run(options + "-"), FieldsAre(0, outcome.m_out + m_folder.read("e"), ""));
+    EXPECT_THAT(m_folder.file_names(), Not(Contains("-")));
 
     EXPECT_THAT(run("--analysis hold --hold-optimization off --edges e --verbose --set racad_mode=0 n.xml c.sdc"),
-                FieldsAre(0, HasSubstr("worst_non_skew_raw_slack: --\n"), StartsWith("Skipping short path")));
+                FieldsAre(0, HasSubstr("worst_non_skew_raw_slack: --\n"), HasSubstr("\nSkipping short path")));
     EXPECT_THAT(m_folder.read("e"), HasSubstr("\n2\t--\t--\t--\t--\t--\t--\t--\n"));
 
     m_folder.write("c.sdc", "puts -nonewline {hello }");
@@ -84,6 +126,25 @@ TEST_F(VelRun, ARealisticDesignGivesItsKnownTableAndCookies)
     }
 }
 
+TEST_F(VelRun, WithVerboseItSaysEachStageAsItStartsAndAsItEnds)
+{
+    const OUTCOME outcome = run("n.xml c.sdc --verbose --repeat 2 --edges e");
+    std::vector<std::string> stages;
+    std::istringstream lines(outcome.m_err);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.starts_with("vel_run: ")) {
+            stages.push_back(std::regex_replace(line.substr(9), std::regex(R"( in [0-9]+\.[0-9]{2} s$)"), " in # s"));
+        }
+    }
+    EXPECT_THAT(stages, ElementsAre("reading the netlist", "read the netlist in # s", "reading the constraints",
+                                    "read the constraints in # s", "analysing the design", "analysed the design in # s",
+                                    "calling the engine (1 of 2)", "called the engine (1 of 2) in # s",
+                                    "calling the engine (2 of 2)", "called the engine (2 of 2) in # s",
+                                    "writing the table", "wrote the table in # s"));
+    EXPECT_THAT(outcome.m_err, ContainsRegex("\nvel_run: calling the engine .1 of 2.\n.*Final timing cookie is "
+                                             "[0-9]+\nvel_run: called the engine"));
+}
+
 TEST_F(VelRun, TheConstraintsMayComeThroughAPipe)
 {
     EXPECT_THAT(run("n.xml /dev/stdin", "cat c.sdc | "), FieldsAre(0, HasSubstr("raw_slack: 230\n"), ""));
@@ -94,7 +155,9 @@ TEST_F(VelRun, WithoutFilesItRunsTheExampleBesideIt)
     const OUTCOME from_files =
         run("'" VEL_SOURCE_DIR "'/examples/sampler.xml '" VEL_SOURCE_DIR "'/examples/sampler.sdc");
     EXPECT_THAT(from_files.m_out, HasSubstr("worst_non_skew_raw_slack: -120\n"));
-    EXPECT_THAT(run("--threads 2 --verbose"), FieldsAre(0, from_files.m_out, StartsWith("Will be using 2 parallel")));
+    EXPECT_THAT(
+        run("--threads 2 --verbose"),
+        FieldsAre(0, from_files.m_out, StartsWith("vel_run: setting up the example\nWill be using 2 parallel")));
 }
 
 TEST_F(VelRun, AFailurePrintsOneMessageAndLeavesNoResult)
@@ -116,7 +179,19 @@ TEST_F(VelRun, AFailurePrintsOneMessageAndLeavesNoResult)
         {"none.xml c.sdc", 2, "none.xml: cannot be read"},
         {"bad.xml c.sdc", 2, "bad.xml:2: "},
         {"n.xml bad.sdc", 2, "bad.sdc:2: "},
-        {"n.xml c.sdc --set enable_net_delay_analysis=false", 1, "Net delay skew analysis is not available"},
+        // What the engine itself would refuse, as an internal error.
+        {"--abs-guardband -100", 2, R"(--abs-guardband: "-100" is not an integer from 0 to 100000000)"},
+        {"--relaxation-target -1", 2, R"(--relaxation-target: "-1" is not a number of at least 0)"},
+        {"--set racad_mode=1", 2, R"(racad_mode: "1" is not 0)"},
+        {"--set fom_use_sum_of_worst_slacks=true", 2, "needs fom_return_baseline_domain_info=true"},
+        {"--set fom_use_sum_of_worst_slacks=true --set fom_return_baseline_domain_info=true", 2,
+         "and a fom_slack_range_in_ps other than 0"},
+        {"n.xml c.sdc --set enable_net_delay_analysis=false", 2,
+         "enable_net_delay_skew_analysis=true needs enable_net_delay_analysis=true"},
+        {"--config vel_utst_num_parallel_processors=0", 2,
+         R"(vel_utst_num_parallel_processors: "0" is not an integer from 1 to)"},
+        {"--config vel_debug_dmp=on", 2,
+         R"("vel_debug_dmp" is not a configuration variable of VEL: did you mean vel_debug_dump?)"},
         {"--config vel_utst_lite=on", 1, "internal error"},
     };
     for (const auto& [arguments, status, message] : cases) {
@@ -127,7 +202,101 @@ TEST_F(VelRun, AFailurePrintsOneMessageAndLeavesNoResult)
     EXPECT_THAT(run("--edges none/e"), FieldsAre(1, "", HasSubstr("none/e: cannot be written")));
     EXPECT_THAT(run("--edges e", "ulimit -f 1; "), FieldsAre(1, "", HasSubstr("e: cannot be written")));
     EXPECT_THAT(run("--edges e >/dev/full"), FieldsAre(1, "", HasSubstr("standard output cannot be written")));
-    EXPECT_THAT(m_folder.file_names(), Not(Contains("e")));
+    EXPECT_THAT(m_folder.file_names(), ElementsAre("bad.sdc", "bad.xml", "c.sdc", "err", "n.xml", "out"));
+}
+
+// Each is a step away from a mistake above, into what the engine takes: vel_run is to be no stricter than the engine.
+TEST_F(VelRun, WhatTheEngineTakesIsNotRefused)
+{
+    const std::string baseline = "--set fom_use_sum_of_worst_slacks=true --set fom_return_baseline_domain_info=true";
+    for (const std::string& options : std::initializer_list<std::string>{
+             "--abs-guardband 0 --relaxation-target -0",
+             "--relaxation-target -1 --set enable_compute_relaxed_slacks=false",
+             "--analysis hold --hold-optimization off --abs-guardband -100 --relaxation-target -1 --set racad_mode=1",
+             baseline + " --set fom_slack_range_in_ps=-5",
+             "--set enable_net_delay_analysis=false --set enable_net_delay_skew_analysis=false",
+             "--threads 2 --config vel_utst_num_parallel_processors=0",
+             "n.xml c.sdc --config vel_utst_num_parallel_processors=0",
+             "n.xml c.sdc --frac-guardband 1e6",
+         }) {
+        EXPECT_THAT(run(options), FieldsAre(0, HasSubstr("figure_of_merit: "), "")) << options;
+    }
+}
+
+// The engine reads each variable by a literal name, through the host's two functions or the macro that caches a
+// switch; anything else passes a name on.
+TEST(VelRunConfiguration, TheKnownVariablesAreThoseThatTheEngineReadsAndTheDocumentsList)
+{
+    const std::regex read(R"(\b(?:cfg_is_on|cfg_get_int_value|VEL_RETURN_CACHED_SWITCH)\(\s*([^,)]*))");
+    std::set<std::string> read_names;
+    std::set<std::string> passed_on;
+    for (const char* folder : {VEL_SOURCE_DIR "/krs", VEL_SOURCE_DIR "/host"}) {
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+            if (!entry.is_regular_file()) {
+                continue;
+            }
+            std::ifstream file(entry.path());
+            const std::string text{std::istreambuf_iterator<char>(file), {}};
+            for (auto match = std::sregex_iterator(text.begin(), text.end(), read); match != std::sregex_iterator();
+                 ++match) {
+                const std::string argument = (*match)[1];
+                if (argument.starts_with('"')) {
+                    read_names.insert(argument.substr(1, argument.size() - 2));
+                } else {
+                    passed_on.insert(argument);
+                }
+            }
+        }
+    }
+    const std::set<std::string> known(CONFIGURATION_VARIABLES.begin(), CONFIGURATION_VARIABLES.end());
+    EXPECT_EQ(read_names, known);
+    EXPECT_THAT(passed_on, Each(AnyOf("name", "const char* name")));
+
+    // The rows of the table of variables, which comes before that of the dump files.
+    std::ifstream page(VEL_SOURCE_DIR "/docs/configuration.md");
+    std::set<std::string> documented;
+    for (std::string line; std::getline(page, line) && line != "## Dump files";) {
+        std::smatch row;
+        if (std::regex_search(line, row, std::regex(R"(^\| `(\w+)` \|)"))) {
+            documented.insert(row[1]);
+        }
+    }
+    EXPECT_EQ(documented, known);
+}
+
+// A run that is stopped while it writes its table, or that fails after, leaves the table that was there before and no
+// other file.
+TEST_F(VelRun, AStoppedOrFailedRunLeavesTheOldTable)
+{
+    // Long enough to write that the run is stopped in the middle.
+    std::string netlist =
+        R"(<tdb_netlist><node id="0" name="in" type="input"/><node id="1" name="out" type="output"/>)";
+    for (int edge = 0; edge < 200'000; ++edge) {
+        netlist += "<edge id=\"" + std::to_string(edge) + R"(" from="0" to="1" min="1" max="1"/>)";
+    }
+    m_folder.write("wide.xml", netlist + "</tdb_netlist>");
+    m_folder.write("none.sdc", "");
+    const std::string old_table = "the old table\n";
+    m_folder.write("e", old_table);
+    const std::vector<std::string> files = m_folder.file_names();
+
+    for (const int signal : {SIGINT, SIGTERM}) {
+        const pid_t pid = start_vel_run({"wide.xml", "none.sdc", "--edges", "e"}, signal);
+        int status = 0;
+        while (m_folder.file_names() == files && std::filesystem::file_size("e") == old_table.size() &&
+               waitpid(pid, &status, WNOHANG) == 0) {
+        }
+        kill(pid, signal);
+        waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+        EXPECT_EQ(m_folder.read("e"), old_table);
+        EXPECT_EQ(m_folder.file_names(), files);
+    }
+
+    EXPECT_THAT(run("--edges e", "ulimit -f 1; "), FieldsAre(1, "", HasSubstr("e: cannot be written")));
+    EXPECT_THAT(run("--edges e >/dev/full"), FieldsAre(1, "", HasSubstr("standard output cannot be written")));
+    EXPECT_EQ(m_folder.read("e"), old_table);
+    EXPECT_THAT(m_folder.file_names(), ElementsAre("c.sdc", "e", "err", "n.xml", "none.sdc", "out", "wide.xml"));
 }
 
 TEST_F(VelRun, TheMostExtremeLegalTimesGiveAResult)

@@ -32,3 +32,8 @@ void zcu_constrain_from_text(const std::string& script)
     SDC_INTERPRETER(analyser).run_text(script);
     analyser->update();
 }
+
+void zcu_read_constraints(const std::string& path)
+{
+    SDC_INTERPRETER(zcu_install_new_analyser()).run_file(path);
+}

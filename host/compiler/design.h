@@ -16,3 +16,6 @@ HOST_API void zcu_load_design(const std::string& netlist_path, const std::string
 HOST_API TDB_NETLIST_STORE& zcu_create_netlist();
 HOST_API void zcu_constrain_from_file(const std::string& path);
 HOST_API void zcu_constrain_from_text(const std::string& script);
+
+// Gives the current netlist the constraints in a file without timing it, which the analyser's `prepare` then does.
+HOST_API void zcu_read_constraints(const std::string& path);
