@@ -138,7 +138,7 @@ void assign_variable(std::map<std::string, int>& configuration, std::string_view
 }
 
 // The mistakes that the engine would stop at as internal errors of its own, so that they are told as mistakes on the
-// command line. Whether a guardband fits in 32 bits depends on the design, and stays the engine's to find.
+// command line.
 void check_as_the_engine_would(const RUN_REQUEST& request)
 {
     const FLOW_OPTIONS& flow = request.m_flow;
@@ -220,6 +220,17 @@ public:
         add(name, "F", help, [=, &target](const std::string& text) { parse_into(target, name, text); });
     }
 
+    // Of a time, which one beyond 1 would more than use up.
+    void add_share(const char* name, const char* help, float& target)
+    {
+        add(name, "F", help, [=, &target](const std::string& text) {
+            parse_into(target, name, text);
+            if (!(target >= 0 && target <= 1)) {
+                refuse(name, text, "a share from 0 to 1");
+            }
+        });
+    }
+
     template <class VALUE>
     void add_choice(const char* name, const char* help, VALUE& target,
                     const std::vector<std::pair<std::string, VALUE>>& choices)
@@ -253,8 +264,8 @@ void declare_analysis_options(OPTIONS options, RUN_REQUEST& request)
                        {{"on", std::nullopt}, {"io", HDB_VALUE_IO_PATHS}, {"off", HDB_VALUE_OFF}});
     options.add_number("--abs-guardband", "PS", "Picoseconds to take off every slack, from 0 (0)",
                        request.m_abs_guardband, -TDB_MAX_TIME, TDB_MAX_TIME);
-    options.add_fraction("--frac-guardband", "The share of a path's time to take off its slack (0)",
-                         request.m_frac_guardband);
+    options.add_share("--frac-guardband", "The share of a path's time to take off its slack, from 0 to 1 (0)",
+                      request.m_frac_guardband);
     options.add_fraction("--relaxation-target", "How far below 0 a relaxed slack may stay, as a share from 0 (0)",
                          request.m_relaxation_target);
     options.add_repeatable("--set", "FIELD=VALUE", "A field of FLOW_OPTIONS, from the list below; repeatable",

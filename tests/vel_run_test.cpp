@@ -172,6 +172,8 @@ TEST_F(VelRun, AFailurePrintsOneMessageAndLeavesNoResult)
         {"--frac-guardband nan", 2, "--frac-guardband"},
         {"--frac-guardband +-1", 2, "not a finite number"},
         {"--frac-guardband 1e-50", 2, "not within the range of a float"},
+        {"--frac-guardband 1e6", 2, R"(--frac-guardband: "1e6" is not a share from 0 to 1)"},
+        {"--frac-guardband -0.5", 2, R"(--frac-guardband: "-0.5" is not a share from 0 to 1)"},
         {"--set lpsp=1", 2, "lpsp"},
         {"--set enable_slack_ratios=1", 2, "true or false"},
         {"--set sta_db_mgr_setting=256", 2, "from 0 to 255"},
@@ -217,7 +219,7 @@ TEST_F(VelRun, WhatTheEngineTakesIsNotRefused)
              "--set enable_net_delay_analysis=false --set enable_net_delay_skew_analysis=false",
              "--threads 2 --config vel_utst_num_parallel_processors=0",
              "n.xml c.sdc --config vel_utst_num_parallel_processors=0",
-             "n.xml c.sdc --frac-guardband 1e6",
+             "--frac-guardband 1",
          }) {
         EXPECT_THAT(run(options), FieldsAre(0, HasSubstr("figure_of_merit: "), "")) << options;
     }
