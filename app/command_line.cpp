@@ -220,7 +220,7 @@ public:
         add(name, "F", help, [=, &target](const std::string& text) { parse_into(target, name, text); });
     }
 
-    // Of a time, which one beyond 1 would more than use up.
+    // A share of a time: one beyond 1 would take off more than the whole of it.
     void add_share(const char* name, const char* help, float& target)
     {
         add(name, "F", help, [=, &target](const std::string& text) {
