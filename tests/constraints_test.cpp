@@ -134,6 +134,8 @@ TEST(Constraints, AnErrorAnywhereInTheScriptIsTracedToItsLine)
         {"exit 0", "c.sdc:2: exit is not allowed"},
         {"interp create k\nk eval {exit 3}", "c.sdc:3: exit is not allowed"},
         {"interp create k\nk eval {[interp create] eval {exit 3}}", "c.sdc:3: exit is not allowed"},
+        // A safe interpreter keeps it hidden. vel_run's tests invoke it, which without a guard ends the process.
+        {"interp create -safe k\nk eval {exit 0}", R"(c.sdc:3: invalid command name "exit")"},
         {"after 0 bogus\nupdate", R"(c.sdc:3: unknown command "bogus")"},
         {"after 0 bogus; after 20 {set done 1}\nvwait done", R"(c.sdc:3: unknown command "bogus")"},
         {"after 0 bogus; after 0 {set done 1}\nvwait done", R"(c.sdc:3: unknown command "bogus")"},

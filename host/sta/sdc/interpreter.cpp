@@ -52,11 +52,15 @@ proc exit {args} {
     ::sdc::fail "exit is not allowed in a constraints file"
 }
 
-# So would the exit of a child interpreter, or of any child of that one.
+# So would the exit of a child interpreter, or of any child of that one. A safe one keeps its exit hidden, for its parent
+# to invoke, and so it keeps this one.
 proc ::sdc::guard_child {parent command code child operation} {
     if {$code == 0 && [string match cr* [lindex $command 1]]} {
         set path [list {*}$parent {*}$child]
+        set is_hidden [expr {"exit" in [interp hidden $path]}]
+        if {$is_hidden} {interp expose $path exit}
         interp alias $path exit {} exit
+        if {$is_hidden} {interp hide $path exit}
         interp alias $path ::sdc::guard_child {} ::sdc::guard_child $path
         interp eval $path {trace add execution interp leave ::sdc::guard_child}
     }
