@@ -100,11 +100,11 @@ TEST(Analyser, TheRelationshipIsTheClosestPairOfClockEdges)
 
 TEST(Analyser, PortDelaysEnterTheSlackAndAreReportedOnlyAtTheirPorts)
 {
-    const NETLIST_BUILDER netlist("in > a > b > out, in_free > b");
+    const NETLIST_BUILDER netlist("in > a > b > out, in_free > b, clk => r, in > r, r > out");
     set_delays(netlist, {{"a>b", 100, 200}});
     zcu_constrain_from_text(R"(
         create_clock -name early -period 9
-        create_clock -name c -period 1
+        create_clock -name c -period 1 clk
         set_input_delay -clock early -max 0.3 in
         set_input_delay -clock c -min -0.02 in
         set_output_delay -clock c -min 0.05 out
@@ -119,6 +119,9 @@ TEST(Analyser, PortDelaysEnterTheSlackAndAreReportedOnlyAtTheirPorts)
     EXPECT_THAT(slacks_on(1, STA_SETUP), ElementsAre("1>1 @1000 input output: 450"));
     EXPECT_THAT(slacks_on(2, STA_HOLD), ElementsAre("-1>1 @10 minmax input output: 40", "1>1 @0 input output: 130"));
     EXPECT_THAT(slacks_on(3, STA_SETUP), IsEmpty());
+    // One end at a port each: from an input to a register, and from a register to an output.
+    EXPECT_THAT(slacks_on(5, STA_SETUP), ElementsAre("1>1 @1000 input: 700"));
+    EXPECT_THAT(slacks_on(6, STA_SETUP), ElementsAre("1>1 @1000 output: 950"));
     EXPECT_THAT(delays(0, STA_SETUP), FieldsAre(FieldsAre(300, true, false), none));
     EXPECT_THAT(delays(0, STA_HOLD), FieldsAre(FieldsAre(-20, true, false), none));
     EXPECT_THAT(delays(1, STA_SETUP), FieldsAre(none, none));

@@ -175,6 +175,16 @@ TEST(Guardbanding, HoldBacksOffBeyondTheCornersThreshold)
         EXPECT_EQ(outcome.flow.triggered_short_path_hold_backoff, backs_off);
         EXPECT_EQ(outcome.guardbanded[0], backs_off ? 0 : raw);
     }
+
+    // Only clock transfers back off. This default-skew subdomain's required time, the clock's latest arrival, is 6100.
+    SCRIPTED_HOST host("clk => r1, clk => r2");
+    host.set_clock_target("clk");
+    host.set_delays({6000, 6100});
+    host.m_options.lpsp = SP;
+    host.m_options.enable_hold_backoff = true;
+    const OUTCOME outcome = host.run();
+    EXPECT_FALSE(outcome.flow.triggered_short_path_hold_backoff);
+    EXPECT_THAT(outcome.guardbanded, ElementsAre(-100, 0));
 }
 
 TEST(Guardbanding, RelaxingLiftsEachFailingSubdomainToItsTarget)
