@@ -134,7 +134,11 @@ void assign_variable(std::map<std::string, int>& configuration, std::string_view
         refuse("--config", name, "a configuration variable of VEL: did you mean " + std::string(nearest) + "?");
     }
     const bool is_switch = text == "on" || text == "off";
-    configuration[std::string(name)] = is_switch ? int{text == "on"} : parse_number<int>(name, text);
+    try {
+        configuration[std::string(name)] = is_switch ? int{text == "on"} : parse_number<int>(name, text);
+    } catch (const COMMAND_LINE_ERROR&) {
+        refuse(name, text, "on, off or a 32-bit integer");
+    }
 }
 
 // The mistakes that the engine would stop at as internal errors of its own, so that they are told as mistakes on the
@@ -142,25 +146,21 @@ void assign_variable(std::map<std::string, int>& configuration, std::string_view
 void check_as_the_engine_would(const RUN_REQUEST& request)
 {
     const FLOW_OPTIONS& flow = request.m_flow;
-    const auto processors = request.m_configuration.find("vel_utst_num_parallel_processors");
-    // Read only in setting up the example, and --threads replaces it.
-    if (processors != request.m_configuration.end() && processors->second < 1 && !request.m_netlist_path &&
-        !request.m_threads) {
-        refuse(processors->first, std::to_string(processors->second),
-               "an integer from 1 to " + std::to_string(std::numeric_limits<int>::max()));
+    const auto variable = [&](const char* name, int otherwise) {
+        const auto found = request.m_configuration.find(name);
+        return found == request.m_configuration.end() ? otherwise : found->second;
+    };
+    // Both are read only in setting up the example, and --threads replaces the first.
+    const int processors = variable("vel_utst_num_parallel_processors", 1);
+    if (!request.m_netlist_path && !request.m_threads && (processors < 1 || processors > MAX_THREADS)) {
+        refuse("vel_utst_num_parallel_processors", std::to_string(processors),
+               "an integer from 1 to " + std::to_string(MAX_THREADS));
+    }
+    if (!request.m_netlist_path && variable("vel_utst_lite", 0) != 0) {
+        throw COMMAND_LINE_ERROR("vel_utst_lite=on sets up no design, which leaves vel_run nothing to run");
     }
     if (flow.lpsp == VEL_LPSP_TYPE::SP && request.m_hold_optimization == HDB_VALUE_OFF) {
         return; // The host's setting skips the call, which then reads no option.
-    }
-    if (request.m_abs_guardband < 0) {
-        refuse("--abs-guardband", std::to_string(request.m_abs_guardband),
-               "an integer from 0 to " + std::to_string(TDB_MAX_TIME));
-    }
-    if (request.m_relaxation_target < 0 && flow.enable_compute_relaxed_slacks) {
-        std::array<char, 32> text{};
-        const char* end = std::to_chars(text.begin(), text.end(), request.m_relaxation_target).ptr;
-        refuse("--relaxation-target", {text.data(), end},
-               "a number of at least 0 while enable_compute_relaxed_slacks is true");
     }
     if (flow.racad_mode != 0) {
         refuse("racad_mode", std::to_string(flow.racad_mode),
@@ -173,6 +173,18 @@ void check_as_the_engine_would(const RUN_REQUEST& request)
         !(flow.fom_return_baseline_domain_info && flow.fom_slack_range_in_ps != 0)) {
         throw COMMAND_LINE_ERROR("fom_use_sum_of_worst_slacks=true needs fom_return_baseline_domain_info=true, as "
                                  "vel_run has no baseline to give, and a fom_slack_range_in_ps other than 0");
+    }
+}
+
+// As cp refuses to copy a file onto itself.
+void check_table_is_no_input(const RUN_REQUEST& request)
+{
+    for (const std::optional<std::string>& input : {request.m_netlist_path, request.m_constraints_path}) {
+        std::error_code error;
+        if (request.m_edges_path && input && std::filesystem::is_regular_file(*input, error) &&
+            std::filesystem::equivalent(*input, *request.m_edges_path, error)) {
+            refuse("--edges", *request.m_edges_path, "a file apart from the netlist and the constraints");
+        }
     }
 }
 
@@ -215,12 +227,8 @@ public:
             [=, &target](const std::string& text) { target = parse_number(name, text, least, greatest); });
     }
 
-    void add_fraction(const char* name, const char* help, float& target)
-    {
-        add(name, "F", help, [=, &target](const std::string& text) { parse_into(target, name, text); });
-    }
-
-    // A share of a time: one beyond 1 would take off more than the whole of it.
+    // A share of a time. A guardband's beyond 1 would take off more than the whole of it, and a relaxation target
+    // beyond 1 lifts nothing that 1 does not.
     void add_share(const char* name, const char* help, float& target)
     {
         add(name, "F", help, [=, &target](const std::string& text) {
@@ -263,11 +271,11 @@ void declare_analysis_options(OPTIONS options, RUN_REQUEST& request)
                        request.m_hold_optimization,
                        {{"on", std::nullopt}, {"io", HDB_VALUE_IO_PATHS}, {"off", HDB_VALUE_OFF}});
     options.add_number("--abs-guardband", "PS", "Picoseconds to take off every slack, from 0 (0)",
-                       request.m_abs_guardband, -TDB_MAX_TIME, TDB_MAX_TIME);
+                       request.m_abs_guardband, 0, TDB_MAX_TIME);
     options.add_share("--frac-guardband", "The share of a path's time to take off its slack, from 0 to 1 (0)",
                       request.m_frac_guardband);
-    options.add_fraction("--relaxation-target", "How far below 0 a relaxed slack may stay, as a share from 0 (0)",
-                         request.m_relaxation_target);
+    options.add_share("--relaxation-target", "How far below 0 a relaxed slack may stay, as a share from 0 to 1 (0)",
+                      request.m_relaxation_target);
     options.add_repeatable("--set", "FIELD=VALUE", "A field of FLOW_OPTIONS, from the list below; repeatable",
                            [&](const std::string& text) { assign_field(request.m_flow, text); });
     options.add_repeatable("--config", "NAME=VALUE",
@@ -289,8 +297,10 @@ void declare_options(CLI::App& app, RUN_REQUEST& request)
     // In full, because the constraints may change the current folder.
     options.add("--edges", "FILE", "Write each edge's figures as a tab-separated table; - is standard output",
                 [&](const std::string& path) {
-                    const bool is_kept = path.empty() || path == STANDARD_OUTPUT;
-                    request.m_edges_path = is_kept ? path : std::filesystem::absolute(path).string();
+                    if (path.empty()) {
+                        refuse("--edges", path, "a file's path, or -");
+                    }
+                    request.m_edges_path = path == STANDARD_OUTPUT ? path : std::filesystem::absolute(path).string();
                 });
     app.add_flag("--verbose", request.m_is_verbose,
                  "Say each stage and its time, and print the engine's debug messages, on standard error");
@@ -319,6 +329,7 @@ std::optional<RUN_REQUEST> parse_command_line(int argc, const char* const* argv)
     } catch (const CLI::ParseError& error) {
         throw COMMAND_LINE_ERROR(error.what());
     }
+    check_table_is_no_input(request);
     check_as_the_engine_would(request);
     return request;
 }

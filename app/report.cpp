@@ -5,16 +5,21 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <ext/stdio_filebuf.h>
+
 #include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
 #include <charconv>
+#include <climits>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <tuple>
 
 namespace {
 
@@ -96,6 +101,56 @@ mode_t get_new_file_mode()
     return (S_IRUSR | S_IWUSR | S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH) & ~mask;
 }
 
+// What a path names once its links are followed, as a shell's `>` follows them.
+struct PLACE {
+    std::filesystem::path m_path;        // No link: the file, or where a new one is to go.
+    std::optional<struct stat> m_status; // Nothing if there is no file yet.
+    std::optional<int> m_descriptor;     // If it names one of this process's open descriptors, as /dev/stdout does.
+};
+
+PLACE find_place(const std::string& path)
+{
+    constexpr int MAX_LINKS = 40; // As many as the kernel follows.
+    std::filesystem::path place = path;
+    for (int links = 0;; ++links) {
+        std::error_code error;
+        if (std::filesystem::equivalent(place.parent_path(), "/proc/self/fd", error)) {
+            const std::string name = place.filename();
+            int descriptor = -1;
+            if (std::from_chars(name.data(), name.data() + name.size(), descriptor).ptr == name.data() + name.size()) {
+                return {place, {}, descriptor};
+            }
+        }
+        struct stat status {};
+        if (lstat(place.c_str(), &status) != 0) {
+            if (errno != ENOENT) {
+                throw make_write_error(path, std::strerror(errno));
+            }
+            return {place, {}, {}};
+        }
+        if (!S_ISLNK(status.st_mode)) {
+            return {place, status, {}};
+        }
+        if (links == MAX_LINKS) {
+            throw make_write_error(path, std::strerror(ELOOP));
+        }
+        place = place.parent_path() / std::filesystem::read_symlink(place);
+    }
+}
+
+// A file that replaces another keeps that one's mode, and its owner and group where this process may set them, as
+// editors keep them. Only the superuser may give a file away, and others only to a group of their own.
+void take_attributes(int descriptor, const std::optional<struct stat>& replaced)
+{
+    if (!replaced) {
+        fchmod(descriptor, get_new_file_mode()); // Rather than only its owner's, as mkstemp makes it.
+        return;
+    }
+    std::ignore = fchown(descriptor, replaced->st_uid, -1);
+    std::ignore = fchown(descriptor, -1, replaced->st_gid);
+    fchmod(descriptor, replaced->st_mode & ALLPERMS);
+}
+
 } // namespace
 
 void print_scalars(std::ostream& out, const VEL_SYS::FLOW_RESULT& result)
@@ -133,30 +188,30 @@ void print_edge_table(std::ostream& out, const TDB_NETLIST& netlist, const VEL_S
 
 PENDING_FILE::PENDING_FILE(const std::string& path, const std::function<void(std::ostream&)>& write) : m_path(path)
 {
-    std::error_code missing;
-    const std::filesystem::path place = std::filesystem::canonical(path, missing);
-    if (!missing && !std::filesystem::is_regular_file(place)) {
+    const PLACE place = find_place(path);
+    if (place.m_status && !S_ISREG(place.m_status->st_mode)) {
         write_file(path, path, write);
         return;
     }
     // A file that may not be written is not to be replaced either.
-    if (!missing && access(place.c_str(), W_OK) != 0) {
+    if (place.m_status && access(place.m_path.c_str(), W_OK) != 0) {
         throw make_write_error(path, std::strerror(errno));
     }
-    m_place = missing ? path : place.string();
-    const std::filesystem::path beside(m_place);
-    m_temporary =
-        (beside.parent_path() / std::string(".").append(beside.filename().string()).append(".XXXXXX")).string();
+    m_place = place.m_path;
+    // Cut short, or a name of the longest would leave no room for the rest.
+    const std::string name = place.m_path.filename().string().substr(0, NAME_MAX - 8);
+    m_temporary = (place.m_path.parent_path() / std::string(".").append(name).append(".XXXXXX")).string();
 
     // Before the file exists, so that no signal can leave it behind.
     g_pending_path = m_temporary.c_str();
     const int descriptor = mkstemp(m_temporary.data());
     if (descriptor < 0) {
         g_pending_path = nullptr;
-        throw make_write_error(path, std::strerror(errno));
+        // What cannot be written is the folder, which may be so even where the file may be.
+        throw make_write_error(place.m_path.parent_path(), std::strerror(errno));
     }
     try {
-        fchmod(descriptor, get_new_file_mode()); // Rather than only its owner's, as mkstemp makes it.
+        take_attributes(descriptor, place.m_status);
         close(descriptor);
         write_file(path, m_temporary, write);
     } catch (...) {
@@ -191,6 +246,25 @@ void PENDING_FILE::remove() noexcept
         unlink(m_temporary.c_str());
         g_pending_path = nullptr;
         m_temporary.clear();
+    }
+}
+
+std::optional<int> find_named_descriptor(const std::string& path)
+{
+    return find_place(path).m_descriptor;
+}
+
+void write_to_descriptor(const std::string& path, int descriptor, const std::function<void(std::ostream&)>& write)
+{
+    const int copy = dup(descriptor);
+    if (copy < 0) {
+        throw make_write_error(path, std::strerror(errno));
+    }
+    __gnu_cxx::stdio_filebuf<char> buffer(copy, std::ios::out); // Which closes the copy.
+    std::ostream out(&buffer);
+    write(out);
+    if (!out.flush()) {
+        throw make_write_error(path, std::strerror(errno));
     }
 }
 

@@ -5,6 +5,7 @@
 #include "vel_interface_sys.h"
 
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -17,9 +18,19 @@ void print_flow_seconds(std::ostream& out, std::vector<double> seconds);
 // The result's keep-alive must still exist.
 void print_edge_table(std::ostream& out, const TDB_NETLIST& netlist, const VEL_SYS::FLOW_RESULT& result);
 
+// The open descriptor of this process that a path names, as /dev/stdout and /dev/fd/N do, if it names one. Throws
+// std::runtime_error if its links cannot be followed.
+std::optional<int> find_named_descriptor(const std::string& path);
+
+// Writes to an open descriptor as it stands: at its offset, or at its end if it appends. Throws std::runtime_error if
+// it cannot.
+void write_to_descriptor(const std::string& path, int descriptor, const std::function<void(std::ostream&)>& write);
+
 // A file that is written whole beside its place, and takes that place only when it is kept, so that the place holds
-// either what it held before or all of the new file. A link is followed to the file that it names, and a device or a
-// pipe is written in place. One such file exists at a time.
+// either what it held before or all of the new file. Links are followed as a shell's `>` follows them, to a file that
+// may not exist yet; a file that is replaced keeps its mode, owner and group, as far as they may be set. A device or a
+// pipe is written in place, and a path that names an open descriptor is for find_named_descriptor. One such file exists
+// at a time.
 class PENDING_FILE {
 public:
     // Throws std::runtime_error, and leaves nothing behind, if the file cannot be written.

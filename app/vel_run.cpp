@@ -4,6 +4,7 @@
 #include "report.h"
 
 #include "base/configuration.h"
+#include "base/input_error.h"
 #include "base/machine.h"
 #include "base/messages.h"
 #include "base/profile.h"
@@ -15,10 +16,17 @@
 #include "vel_host/gen_profiler.h"
 #include "vel_utst_sys.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <array>
+#include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <iostream>
 
@@ -62,6 +70,13 @@ void load_files(const RUN_REQUEST& request)
 
 void load_example(const RUN_REQUEST& request)
 {
+    // The unit-test environment takes a missing one for its own fault.
+    const std::filesystem::path folder = std::filesystem::read_symlink("/proc/self/exe").parent_path();
+    for (const char* name : {"krs_vel_test_input.tdb_netlist.xml", "krs_vel_test_input.sdc"}) {
+        if (!std::ifstream(folder / name)) {
+            throw MSG_INPUT_ERROR(folder / name, 0, std::string("cannot be read: ") + std::strerror(errno));
+        }
+    }
     if (request.m_threads) {
         cfg_set("vel_utst_num_parallel_processors", *request.m_threads);
     }
@@ -121,22 +136,30 @@ void run_and_report(const RUN_REQUEST& request)
 
     const TDB_NETLIST* netlist = tdb_get_current_store();
     const bool has_table = request.m_edges_path && netlist;
-    const bool is_table_printed = has_table && request.m_edges_path == STANDARD_OUTPUT;
+    const std::string path = has_table ? *request.m_edges_path : "";
+    const std::optional<int> descriptor = !has_table                ? std::nullopt
+                                          : path == STANDARD_OUTPUT ? STDOUT_FILENO
+                                                                    : find_named_descriptor(path);
     const auto write_table = [&](std::ostream& out) { print_edge_table(out, *netlist, result.m_last); };
 
     // The file first, but in its place last: if it cannot be written there is to be no result, and if the result
     // cannot be printed the place keeps what it held.
     std::optional<PENDING_FILE> table;
-    if (has_table && !is_table_printed) {
-        run_stage(request, "writing the table", "wrote the table",
-                  [&] { table.emplace(*request.m_edges_path, write_table); });
+    if (has_table && !descriptor) {
+        run_stage(request, "writing the table", "wrote the table", [&] { table.emplace(path, write_table); });
     }
     print_scalars(std::cout, result.m_last);
     if (request.m_repeat) {
         print_flow_seconds(std::cout, result.m_seconds);
     }
-    if (is_table_printed) {
-        run_stage(request, "writing the table", "wrote the table", [&] { write_table(std::cout); });
+    if (descriptor) {
+        run_stage(request, "writing the table", "wrote the table", [&] {
+            if (*descriptor == STDOUT_FILENO) {
+                write_table(std::cout);
+            } else if (std::cout.flush()) { // Which may share the descriptor's file.
+                write_to_descriptor(path, *descriptor, write_table);
+            }
+        });
     }
     if (!std::cout.flush()) {
         throw std::runtime_error("standard output cannot be written");
@@ -187,6 +210,11 @@ int main(int argc, char** argv)
     std::signal(SIGPIPE, SIG_IGN);
     std::signal(SIGXFSZ, SIG_IGN);
     remove_pending_file_on_signals();
+    // Or the first file to be opened would take its place: Tcl opens /dev/null there.
+    if (fcntl(STDOUT_FILENO, F_GETFD) < 0) {
+        std::cerr << "vel_run: standard output cannot be written: " << std::strerror(errno) << '\n';
+        return STATUS_FAILURE;
+    }
     try {
         if (const std::optional request = parse_command_line(argc, argv)) {
             run(*request);

@@ -4,9 +4,12 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
@@ -102,6 +105,13 @@ TEST_F(VelRun, PrintsTheScalarsAndARowForEveryEdge)
     EXPECT_THAT(run("--analysis hold --hold-optimization off --edges e --verbose --set racad_mode=0 n.xml c.sdc"),
                 FieldsAre(0, HasSubstr("worst_non_skew_raw_slack: --\n"), HasSubstr("\nSkipping short path")));
     EXPECT_THAT(m_folder.read("e"), HasSubstr("\n2\t--\t--\t--\t--\t--\t--\t--\n"));
+    // Of the hold paths only the one to the output is timed, with the slack (100 + 100) + 400 - 0 - (-100) = 700.
+    m_folder.write("io.sdc", "create_clock -name clk -period 1 [get_ports clk]\nset_output_delay -clock clk 0.1 led");
+    EXPECT_THAT(run("n.xml io.sdc --analysis hold --hold-optimization io --edges -"),
+                FieldsAre(0,
+                          AllOf(HasSubstr("worst_non_skew_raw_slack: 700\n"), HasSubstr("\n2\t--\t--\t"),
+                                HasSubstr("\n3\t700\t700\t")),
+                          ""));
 
     m_folder.write("c.sdc", "puts -nonewline {hello }");
     EXPECT_THAT(run("n.xml c.sdc --repeat 3 --profile"),
@@ -164,6 +174,7 @@ TEST_F(VelRun, AFailurePrintsOneMessageAndLeavesNoResult)
 {
     m_folder.write("bad.xml", "<tdb_netlist>\n<wire/>");
     m_folder.write("bad.sdc", "\nexit 0");
+    m_folder.write("hidden.sdc", "interp create -safe k\ninterp invokehidden k exit 0");
     const std::vector<std::tuple<std::string, int, std::string>> cases{
         {"n.xml", 2, "CONSTRAINTS"},
         {"--fast", 2, "--fast"},
@@ -174,16 +185,22 @@ TEST_F(VelRun, AFailurePrintsOneMessageAndLeavesNoResult)
         {"--frac-guardband 1e-50", 2, "not within the range of a float"},
         {"--frac-guardband 1e6", 2, R"(--frac-guardband: "1e6" is not a share from 0 to 1)"},
         {"--frac-guardband -0.5", 2, R"(--frac-guardband: "-0.5" is not a share from 0 to 1)"},
+        {"--repeat 0", 2, R"(--repeat: "0" is not an integer from 1 to)"},
         {"--set lpsp=1", 2, "lpsp"},
         {"--set enable_slack_ratios=1", 2, "true or false"},
         {"--set sta_db_mgr_setting=256", 2, "from 0 to 255"},
         {"--config vel_debug_dump", 2, "NAME=VALUE"},
+        {"--config vel_compute_cookies=ON", 2, R"(vel_compute_cookies: "ON" is not on, off or a 32-bit integer)"},
+        {"--edges ''", 2, R"(--edges: "" is not a file's path, or -)"},
         {"none.xml c.sdc", 2, "none.xml: cannot be read"},
         {"bad.xml c.sdc", 2, "bad.xml:2: "},
         {"n.xml bad.sdc", 2, "bad.sdc:2: "},
+        {"n.xml hidden.sdc", 2, "hidden.sdc:2: exit is not allowed"},
         // What the engine itself would refuse, as an internal error.
         {"--abs-guardband -100", 2, R"(--abs-guardband: "-100" is not an integer from 0 to 100000000)"},
-        {"--relaxation-target -1", 2, R"(--relaxation-target: "-1" is not a number of at least 0)"},
+        {"--abs-guardband 1e20", 2, R"(--abs-guardband: "1e20" is not an integer from 0 to 100000000)"},
+        {"--relaxation-target -1", 2, R"(--relaxation-target: "-1" is not a share from 0 to 1)"},
+        {"--relaxation-target 1e6", 2, R"(--relaxation-target: "1e6" is not a share from 0 to 1)"},
         {"--set racad_mode=1", 2, R"(racad_mode: "1" is not 0)"},
         {"--set fom_use_sum_of_worst_slacks=true", 2, "needs fom_return_baseline_domain_info=true"},
         {"--set fom_use_sum_of_worst_slacks=true --set fom_return_baseline_domain_info=true", 2,
@@ -191,20 +208,33 @@ TEST_F(VelRun, AFailurePrintsOneMessageAndLeavesNoResult)
         {"n.xml c.sdc --set enable_net_delay_analysis=false", 2,
          "enable_net_delay_skew_analysis=true needs enable_net_delay_analysis=true"},
         {"--config vel_utst_num_parallel_processors=0", 2,
-         R"(vel_utst_num_parallel_processors: "0" is not an integer from 1 to)"},
+         R"(vel_utst_num_parallel_processors: "0" is not an integer from 1 to 1024)"},
+        {"--config vel_utst_num_parallel_processors=1000000", 2,
+         R"(vel_utst_num_parallel_processors: "1000000" is not an integer from 1 to 1024)"},
         {"--config vel_debug_dmp=on", 2,
          R"("vel_debug_dmp" is not a configuration variable of VEL: did you mean vel_debug_dump?)"},
-        {"--config vel_utst_lite=on", 1, "internal error"},
+        {"--config vel_utst_lite=on", 2, "vel_utst_lite=on sets up no design, which leaves vel_run nothing to run"},
+        {">&-", 1, "standard output cannot be written"},
     };
     for (const auto& [arguments, status, message] : cases) {
         const OUTCOME outcome = run(arguments + " --edges e");
         EXPECT_THAT(outcome, FieldsAre(status, "", HasSubstr(message))) << arguments;
         EXPECT_EQ(std::ranges::count(outcome.m_err, '\n'), 1) << outcome.m_err;
     }
-    EXPECT_THAT(run("--edges none/e"), FieldsAre(1, "", HasSubstr("none/e: cannot be written")));
+    EXPECT_THAT(run("--edges none/e"), FieldsAre(1, "", HasSubstr("none: cannot be written")));
     EXPECT_THAT(run("--edges e", "ulimit -f 1; "), FieldsAre(1, "", HasSubstr("e: cannot be written")));
     EXPECT_THAT(run("--edges e >/dev/full"), FieldsAre(1, "", HasSubstr("standard output cannot be written")));
-    EXPECT_THAT(m_folder.file_names(), ElementsAre("bad.sdc", "bad.xml", "c.sdc", "err", "n.xml", "out"));
+    EXPECT_THAT(m_folder.file_names(), ElementsAre("bad.sdc", "bad.xml", "c.sdc", "err", "hidden.sdc", "n.xml", "out"));
+
+    // An installation that has lost half of its example.
+    const std::filesystem::path program = VEL_RUN;
+    std::filesystem::create_directory("lost");
+    std::filesystem::copy(program, "lost");
+    std::filesystem::copy(program.parent_path() / "krs_vel_test_input.tdb_netlist.xml", "lost");
+    const int status = std::system("lost/vel_run >out 2>err");
+    EXPECT_THAT(
+        (OUTCOME{WEXITSTATUS(status), m_folder.read("out"), m_folder.read("err")}),
+        FieldsAre(2, "", EndsWith("/lost/krs_vel_test_input.sdc: cannot be read: No such file or directory\n")));
 }
 
 // Each is a step away from a mistake above, into what the engine takes: vel_run is to be no stricter than the engine.
@@ -213,12 +243,12 @@ TEST_F(VelRun, WhatTheEngineTakesIsNotRefused)
     const std::string baseline = "--set fom_use_sum_of_worst_slacks=true --set fom_return_baseline_domain_info=true";
     for (const std::string& options : std::initializer_list<std::string>{
              "--abs-guardband 0 --relaxation-target -0",
-             "--relaxation-target -1 --set enable_compute_relaxed_slacks=false",
-             "--analysis hold --hold-optimization off --abs-guardband -100 --relaxation-target -1 --set racad_mode=1",
+             "--relaxation-target 1",
+             "--analysis hold --hold-optimization off --set racad_mode=1",
              baseline + " --set fom_slack_range_in_ps=-5",
              "--set enable_net_delay_analysis=false --set enable_net_delay_skew_analysis=false",
              "--threads 2 --config vel_utst_num_parallel_processors=0",
-             "n.xml c.sdc --config vel_utst_num_parallel_processors=0",
+             "n.xml c.sdc --config vel_utst_num_parallel_processors=0 --config vel_utst_lite=on",
              "--frac-guardband 1",
          }) {
         EXPECT_THAT(run(options), FieldsAre(0, HasSubstr("figure_of_merit: "), "")) << options;
@@ -299,6 +329,88 @@ TEST_F(VelRun, AStoppedOrFailedRunLeavesTheOldTable)
     EXPECT_THAT(run("--edges e >/dev/full"), FieldsAre(1, "", HasSubstr("standard output cannot be written")));
     EXPECT_EQ(m_folder.read("e"), old_table);
     EXPECT_THAT(m_folder.file_names(), ElementsAre("c.sdc", "e", "err", "n.xml", "none.sdc", "out", "wide.xml"));
+}
+
+// Where a shell's `>` would write it, but that a path which names an open descriptor is written to that descriptor as
+// `-` is: after the scalars.
+TEST_F(VelRun, TheTableGoesWhereTheShellWouldPutIt)
+{
+    ASSERT_EQ(run("n.xml c.sdc --edges table").m_status, 0);
+    const std::string table = m_folder.read("table");
+    const std::string netlist = m_folder.read("n.xml");
+    const std::string constraints = m_folder.read("c.sdc");
+    // What a log that held "old" holds once the run has added to it.
+    const std::string appended = std::string("old\n").append(m_folder.read("out")).append(table);
+    const std::string longest_name(NAME_MAX, 'e');
+    struct CASE {
+        std::string m_before; // Shell commands.
+        std::string m_arguments;
+        int m_status;
+        std::string m_place;
+        std::string m_expected;
+    };
+    for (const CASE& c : std::initializer_list<CASE>{
+             {"echo old >log1; ", "--edges /dev/stdout >>log1", 0, "log1", appended},
+             {"echo old >log2; ", "--edges /dev/fd/1 >>log2", 0, "log2", appended},
+             {"echo old >log3; ", "--edges /proc/self/fd/1 >>log3", 0, "log3", appended},
+             // A pipe, as a shell's process substitution gives.
+             {"{ ", "--edges /dev/fd/3; } 3>&1 | cat >piped", 0, "piped", table},
+             {"ln -s target link; ", "--edges link", 0, "target", table},
+             {"", "--edges " + longest_name, 0, longest_name, table},
+             {"", "--edges c.sdc", 2, "c.sdc", constraints},
+             {"", "--edges ./n.xml", 2, "n.xml", netlist},
+         }) {
+        EXPECT_EQ(run("n.xml c.sdc " + c.m_arguments, c.m_before).m_status, c.m_status) << c.m_arguments;
+        EXPECT_EQ(m_folder.read(c.m_place), c.m_expected) << c.m_arguments;
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink("link"));
+
+    std::filesystem::create_symlink("loop2", "loop1");
+    std::filesystem::create_symlink("loop1", "loop2");
+    EXPECT_THAT(run("n.xml c.sdc --edges loop1"),
+                FieldsAre(1, "", HasSubstr("loop1: cannot be written: Too many levels of symbolic links")));
+    EXPECT_EQ(std::filesystem::read_symlink("loop1"), "loop2");
+    EXPECT_EQ(std::filesystem::read_symlink("loop2"), "loop1");
+}
+
+// As editors keep them. A new table has what the umask leaves of 0666.
+TEST_F(VelRun, AReplacedTableKeepsItsMode)
+{
+    for (const auto& [old_mode, umask, mode] : std::initializer_list<std::tuple<int, std::string, int>>{
+             {-1, "022", 0644}, {-1, "027", 0640}, {0600, "022", 0600}, {0640, "077", 0640}, {0664, "022", 0664}}) {
+        std::filesystem::remove("e");
+        if (old_mode >= 0) {
+            m_folder.write("e", "the old table\n");
+            chmod("e", old_mode);
+        }
+        EXPECT_EQ(run("n.xml c.sdc --edges e", "umask " + umask + "; ").m_status, 0);
+        EXPECT_EQ(int(std::filesystem::status("e").permissions()), mode) << old_mode << ' ' << umask;
+    }
+}
+
+TEST_F(VelRun, AsRootAReplacedTableKeepsItsOwnerAndAFolderThatMayNotBeWrittenIsNamed)
+{
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "Only root may give a file to another user, and run vel_run as one";
+    }
+    constexpr uid_t NOBODY = 65534;
+    m_folder.write("e", "the old table\n");
+    ASSERT_EQ(chown("e", NOBODY, NOBODY), 0);
+    EXPECT_EQ(run("n.xml c.sdc --edges e").m_status, 0);
+    struct stat status {};
+    ASSERT_EQ(stat("e", &status), 0);
+    EXPECT_EQ(status.st_uid, NOBODY);
+    EXPECT_EQ(status.st_gid, NOBODY);
+
+    // The user may write the table, but not the folder that it is in.
+    std::filesystem::permissions(m_folder.path(), std::filesystem::perms(0755));
+    std::filesystem::create_directory("locked");
+    m_folder.write("locked/e", "the old table\n");
+    ASSERT_EQ(chown("locked/e", NOBODY, NOBODY), 0);
+    EXPECT_THAT(run("n.xml c.sdc --edges locked/e", "setpriv --reuid=65534 --regid=65534 --clear-groups "),
+                FieldsAre(1, "", HasSubstr("/locked: cannot be written: Permission denied")));
+    std::ifstream locked("locked/e");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(locked), {}), "the old table\n");
 }
 
 TEST_F(VelRun, TheMostExtremeLegalTimesGiveAResult)
