@@ -353,7 +353,7 @@ TEST_F(VelRun, TheTableGoesWhereTheShellWouldPutIt)
              {"echo old >log1; ", "--edges /dev/stdout >>log1", 0, "log1", appended},
              {"echo old >log2; ", "--edges /dev/fd/1 >>log2", 0, "log2", appended},
              {"echo old >log3; ", "--edges /proc/self/fd/1 >>log3", 0, "log3", appended},
-             // A pipe, as a shell's process substitution gives.
+             // A pipe, as a shell's process substitution gives. The status is cat's; what arrives is the test.
              {"{ ", "--edges /dev/fd/3; } 3>&1 | cat >piped", 0, "piped", table},
              {"ln -s target link; ", "--edges link", 0, "target", table},
              {"", "--edges " + longest_name, 0, longest_name, table},
