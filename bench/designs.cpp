@@ -184,6 +184,19 @@ void add_synchronised_hub(GENERATOR& design, int num_edges, std::string& constra
                   std::to_string(synchroniser) + "\n";
 }
 
+// The exceptions set every register apart, so that each is a start point of its own on the shared node.
+void add_crossbar(GENERATOR& design, int num_edges, std::string& constraints)
+{
+    const int pin = add_clock_pin(design, constraints);
+    const int hub = design.add_node("hub");
+    for (int delay = 1000; design.num_edges() < num_edges; ++delay) {
+        const int node = design.add_register(pin);
+        design.add_edge(node, hub);
+        design.add_edge(hub, node);
+        constraints += "set_max_delay " + std::to_string(delay / 1000.0) + " -from r" + std::to_string(node) + "\n";
+    }
+}
+
 } // namespace
 
 std::string generate_design(SHAPE shape, int num_edges)
@@ -214,6 +227,9 @@ std::string generate_design(SHAPE shape, int num_edges)
         break;
     case SHAPE::SYNCHRONISED_HUB:
         add_synchronised_hub(design, num_edges, constraints);
+        break;
+    case SHAPE::CROSSBAR:
+        add_crossbar(design, num_edges, constraints);
         break;
     }
     design.link();

@@ -12,6 +12,7 @@ enum class SHAPE {
     SHALLOW_MESH,     // One connected block of 40 layers, whose ids run layer by layer.
     DEEP_MESH,        // The same of 100 layers.
     SYNCHRONISED_HUB, // A synchroniser's paths meet with falling slacks in one node, which has as many fanouts.
+    CROSSBAR,         // Registers that all feed one node, which feeds them all back, each with a max delay of its own.
 };
 
 // Makes a netlist of about that many edges the host's current one, and returns its constraints.

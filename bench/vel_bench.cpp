@@ -5,6 +5,7 @@
 
 #include "base/machine.h"
 #include "compiler/design.h"
+#include "sta/analyser.h"
 #include "tdb/records.h"
 #include "vel_host/gen_machine.h"
 #include "vel_host/sta_db_mgr.h"
@@ -85,7 +86,7 @@ int count_edges()
 }
 
 // The engine's own analyses add to these, so the time for each slack entry is a little less than it seems.
-double count_reported_slacks()
+double count_reported_slacks(std::uint32_t analyses = STA_SETUP)
 {
     struct COUNTER : STA_SLACK_CALCULATOR_CALLBACK_BASE {
         void on_slack(const STA_SLACK_CALCULATOR_HELPER&) override { ++m_count; }
@@ -93,7 +94,7 @@ double count_reported_slacks()
     } counter;
     std::unique_ptr<STA_SLACK_CALCULATOR> calculator;
     sta_get_db_mgr()->get_timer_engine()->make_slack_calculator(calculator);
-    calculator->set_analysis_types(STA_SETUP, sta_get_corners(), false);
+    calculator->set_analysis_types(analyses, sta_get_corners(), false);
     tdb_for_each(tdb_get_current_store()->get_edges(),
                  [&](const TDB_EDGE& edge) { calculator->iterate_over_node_or_edge_slacks(counter, edge); });
     return counter.m_count;
@@ -142,6 +143,17 @@ void time_first_calls(benchmark::State& state)
         const auto first_call = [] { return CALLER(VEL_NETLIST_MODE::SPEED).time_a_call(); };
         g_figures["first call per edge"] = median_of_iterations(state, first_call) / count_edges();
     });
+}
+
+// The host's analyser alone, timing the design afresh each time as after a change to the netlist.
+void time_analysis(benchmark::State& state, const std::string& name, int num_edges)
+{
+    zcu_constrain_from_text(generate_design(SHAPE::CROSSBAR, num_edges));
+    const double seconds = median_of_iterations(state, [] {
+        tdb_get_current_store()->link_edges();
+        return seconds_of([] { sta_get_analyser()->prepare({}); });
+    });
+    g_figures[name + " per slack"] = seconds / count_reported_slacks(STA_SETUP | STA_HOLD);
 }
 
 // Returns the process's peak memory in bytes.
@@ -234,6 +246,10 @@ void add_benchmarks()
          }) {
         add_benchmark(call.m_name, 21, time_warm_calls, call);
     }
+    for (const int num_start_points : {1000, 2000}) {
+        const std::string name = "crossbar_" + std::to_string(num_start_points);
+        add_benchmark(name, 5, time_analysis, name, 3 * num_start_points);
+    }
     for (CALL_CASE call : std::initializer_list<CALL_CASE>{
              {.m_name = "small_mesh", .m_shape = SHAPE::SHALLOW_MESH, .m_size = 0.04},
              {.m_name = "middling_mesh", .m_shape = SHAPE::DEEP_MESH, .m_size = 0.4},
@@ -273,6 +289,8 @@ void print_table()
     print_row("time per slack, 100,000 fanins and fanouts", "at most 3", "hub per slack", "routed per slack");
     print_row("a hub behind a synchroniser, at four times the size", "at most 6", "larger_synchronised_hub",
               "synchronised_hub");
+    print_row("the analyser's time per slack, 2,000 start points with exceptions of their own against 1,000",
+              "at most 1.3", "crossbar_2000 per slack", "crossbar_1000 per slack");
     print_row("peak memory of `vel_run`, bytes per edge", "at most 450", "peak bytes per edge");
     print_row("`vel_run` from start to finish, in sorts", "at most 60", "process per edge", "sort per edge");
     print_row("MB held after 10 calls on a tenth of the design", "", "megabytes at first");
