@@ -151,6 +151,7 @@ void time_analysis(benchmark::State& state, const std::string& name, int num_edg
     zcu_constrain_from_text(generate_design(SHAPE::CROSSBAR, num_edges));
     const double seconds = median_of_iterations(state, [] {
         tdb_get_current_store()->link_edges();
+        malloc_trim(0); // So that it starts on fresh pages, as in a process of its own.
         return seconds_of([] { sta_get_analyser()->prepare({}); });
     });
     g_figures[name + " per slack"] = seconds / count_reported_slacks(STA_SETUP | STA_HOLD);

@@ -2,6 +2,9 @@
 
 #include "vel_types_sys.h"
 
+#include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <limits>
 #include <utility>
 
@@ -40,6 +43,7 @@ STA_PATH_SWEEP::STA_PATH_SWEEP(const TDB_NETLIST_STORE& netlist, STA_ANALYSIS an
 
 STA_SAFE_TIME STA_PATH_SWEEP::sweep(std::span<const STA_PATH_START> starts, const GET_LIMITS& get_limits)
 {
+    ++m_num_sweeps;
     m_cone.clear();
     for (const STA_PATH_START& start : starts) {
         m_cone.add(*start.m_node, tdb_is_logic);
@@ -115,8 +119,63 @@ std::span<const STA_TAGGED_TIME> STA_PATH_SWEEP::get_limits_behind(const TDB_EDG
 // An earlier sweep may have left the same combination here. Merging with it keeps the table to one slack for each.
 void STA_PATH_SWEEP::record_slacks(const TDB_EDGE& edge)
 {
-    m_slacks.for_each_since(m_num_closed_slacks, edge.m_id, [&](STA_TAGGED_TIME& slack) {
-        slack.m_time = min_if_set(STA_SAFE_TIME(slack.m_time), m_edge_slacks.take(slack.m_combination)).value();
+    m_edge_slacks.drain([&](STA_TAGGED_TIME slack) {
+        if (m_open_places.empty()) {
+            if (!is_met_again(slack.m_combination)) {
+                m_slacks.add(edge, slack);
+                return;
+            }
+            index_open_slacks();
+        }
+        int& time = find_or_add_slack(edge, slack).m_time;
+        time = std::min(time, slack.m_time);
     });
-    m_edge_slacks.drain([&](STA_TAGGED_TIME slack) { m_slacks.add(edge, slack); });
+}
+
+// Whether a sweep before this one, since the combinations were last closed, recorded the combination.
+bool STA_PATH_SWEEP::is_met_again(int combination)
+{
+    if (combination >= std::ssize(m_last_sweeps)) {
+        m_last_sweeps.resize(combination + 1);
+    }
+    const int last_sweep = std::exchange(m_last_sweeps[combination], m_num_sweeps);
+    return last_sweep >= m_first_open_sweep && last_sweep < m_num_sweeps;
+}
+
+// Makes room for one more open slack, and places all of them anew.
+void STA_PATH_SWEEP::index_open_slacks()
+{
+    const int num_open = m_slacks.size() - m_num_closed_slacks;
+    m_open_places.assign(std::bit_ceil(2 * static_cast<std::size_t>(num_open + 1)), NO_PLACE);
+    for (int place = m_num_closed_slacks; place < m_slacks.size(); ++place) {
+        find_open_place(m_slacks.get_row(place), m_slacks[place].m_combination) = place;
+    }
+}
+
+// Where the edge has no open slack of the combination, a new one of this time.
+STA_TAGGED_TIME& STA_PATH_SWEEP::find_or_add_slack(const TDB_EDGE& edge, STA_TAGGED_TIME slack)
+{
+    if (2 * (m_slacks.size() - m_num_closed_slacks + 1) > std::ssize(m_open_places)) {
+        index_open_slacks();
+    }
+    int& place = find_open_place(edge.m_id, slack.m_combination);
+    if (place == NO_PLACE) {
+        place = m_slacks.size();
+        m_slacks.add(edge, slack);
+    }
+    return m_slacks[place];
+}
+
+// The slot of the open slack, or the free slot where it would go.
+int& STA_PATH_SWEEP::find_open_place(int edge_id, int combination)
+{
+    const std::uint64_t key = static_cast<std::uint64_t>(edge_id) << 32 | static_cast<std::uint32_t>(combination);
+    const std::size_t mask = m_open_places.size() - 1;
+    // The high half of a multiple by the golden ratio depends on every bit of the key.
+    for (std::size_t slot = (key * 0x9E3779B97F4A7C15) >> 32 & mask;; slot = (slot + 1) & mask) {
+        int& place = m_open_places[slot];
+        if (place == NO_PLACE || (m_slacks.get_row(place) == edge_id && m_slacks[place].m_combination == combination)) {
+            return place;
+        }
+    }
 }

@@ -35,10 +35,19 @@ public:
     STA_SAFE_TIME sweep(std::span<const STA_PATH_START> starts, const GET_LIMITS& get_limits);
 
     // Promises that no combination so far comes up again, which spares later sweeps the search among them.
-    void close_combinations() { m_num_closed_slacks = m_slacks.size(); }
+    void close_combinations()
+    {
+        m_num_closed_slacks = m_slacks.size();
+        m_first_open_sweep = m_num_sweeps + 1;
+        m_open_places = {};
+    }
 
     // By edge id.
-    STA_ROWS<STA_TAGGED_TIME> finish() { return m_slacks.build(); }
+    STA_ROWS<STA_TAGGED_TIME> finish()
+    {
+        close_combinations(); // Which lets the index go before the table is laid out.
+        return m_slacks.build();
+    }
 
 private:
     // Keeps the least time of each combination, at a constant cost for each time offered.
@@ -71,10 +80,25 @@ private:
     std::span<const STA_TAGGED_TIME> get_limits_behind(const TDB_EDGE& edge, const TDB_NODE& dst,
                                                        const GET_LIMITS& get_limits);
     void record_slacks(const TDB_EDGE& edge);
+    bool is_met_again(int combination);
+    void index_open_slacks();
+    STA_TAGGED_TIME& find_or_add_slack(const TDB_EDGE& edge, STA_TAGGED_TIME slack);
+    int& find_open_place(int edge_id, int combination);
 
     STA_ANALYSIS m_analysis;
     STA_ROWS_BUILDER<TDB_EDGE, STA_TAGGED_TIME> m_slacks;
     int m_num_closed_slacks = 0;
+
+    // Sweeps count from 1. By combination, the last sweep that recorded it.
+    int m_num_sweeps = 0;
+    int m_first_open_sweep = 1;
+    std::vector<int> m_last_sweeps;
+
+    // The places in `m_slacks` of the open slacks, hashed by edge and combination, so that finding one costs the same
+    // however many an edge holds. At most half of it is filled, and the rest is NO_PLACE. It stays empty until a
+    // sweep meets a combination of an earlier one, since till then there is nothing to find.
+    static constexpr int NO_PLACE = -1;
+    std::vector<int> m_open_places;
 
     // The rest holds for one sweep, and is kept only to be allocated once.
     STA_CONE m_cone;
