@@ -89,7 +89,7 @@ private:
     STA_ROWS_BUILDER<TDB_EDGE, STA_TAGGED_TIME> m_slacks;
     int m_num_closed_slacks = 0;
 
-    // Sweeps count from 1. By combination, the last sweep that recorded it.
+    // Sweeps count from 1. By combination, the last sweep that recorded it while the index was empty.
     int m_num_sweeps = 0;
     int m_first_open_sweep = 1;
     std::vector<int> m_last_sweeps;
