@@ -166,13 +166,18 @@ STA_TAGGED_TIME& STA_PATH_SWEEP::find_or_add_slack(const TDB_EDGE& edge, STA_TAG
     return m_slacks[place];
 }
 
-// The slot of the open slack, or the free slot where it would go.
+// The slot of the open slack, or the free slot where it would go. The first slot tried follows the edge id, since a
+// sweep meets the edges of a combination in about that order and so reads along the index rather than all over it.
+// The steps after are hashed, which leaves no clusters.
 int& STA_PATH_SWEEP::find_open_place(int edge_id, int combination)
 {
-    const std::uint64_t key = static_cast<std::uint64_t>(edge_id) << 32 | static_cast<std::uint32_t>(combination);
     const std::size_t mask = m_open_places.size() - 1;
-    // The high half of a multiple by the golden ratio depends on every bit of the key.
-    for (std::size_t slot = (key * 0x9E3779B97F4A7C15) >> 32 & mask;; slot = (slot + 1) & mask) {
+    const std::uint64_t key = static_cast<std::uint64_t>(edge_id) << 32 | static_cast<std::uint32_t>(combination);
+    // The upper half of the product depends on every bit of `bits`.
+    const auto mix = [](std::uint64_t bits) { return static_cast<std::size_t>(bits * 0x9E3779B97F4A7C15 >> 32); };
+    const std::size_t step = mix(key) | 1; // Odd, so that the steps visit every slot.
+    const std::size_t home = mix(static_cast<std::uint32_t>(combination)) + edge_id;
+    for (std::size_t slot = home & mask;; slot = (slot + step) & mask) {
         int& place = m_open_places[slot];
         if (place == NO_PLACE || (m_slacks.get_row(place) == edge_id && m_slacks[place].m_combination == combination)) {
             return place;
