@@ -186,7 +186,8 @@ void print_edge_table(std::ostream& out, const TDB_NETLIST& netlist, const VEL_S
     });
 }
 
-PENDING_FILE::PENDING_FILE(const std::string& path, const std::function<void(std::ostream&)>& write) : m_path(path)
+PENDING_FILE::PENDING_FILE(const std::string& path, const std::function<void(std::ostream&)>& write)
+    : m_path(path), m_write(write)
 {
     const PLACE place = find_place(path);
     if (place.m_status && !S_ISREG(place.m_status->st_mode)) {
@@ -207,7 +208,11 @@ PENDING_FILE::PENDING_FILE(const std::string& path, const std::function<void(std
     const int descriptor = mkstemp(m_temporary.data());
     if (descriptor < 0) {
         g_pending_path = nullptr;
-        // What cannot be written is the folder, which may be so even where the file may be.
+        m_temporary.clear();
+        if (place.m_status) {
+            return; // The file may be written, so keep() writes it in place.
+        }
+        // What cannot be written is the folder, where the new file was to go.
         throw make_write_error(place.m_path.parent_path(), std::strerror(errno));
     }
     try {
@@ -227,17 +232,21 @@ PENDING_FILE::~PENDING_FILE()
 
 void PENDING_FILE::keep()
 {
-    if (m_temporary.empty()) {
-        return;
-    }
-    std::error_code error;
-    std::filesystem::rename(m_temporary, m_place, error);
-    if (error) {
+    if (!m_temporary.empty()) {
+        std::error_code error;
+        std::filesystem::rename(m_temporary, m_place, error);
+        if (!error) {
+            g_pending_path = nullptr;
+            m_temporary.clear();
+            return;
+        }
         remove();
-        throw make_write_error(m_path, error.message());
     }
-    g_pending_path = nullptr;
-    m_temporary.clear();
+    // A file that may be written but not replaced, as one mounted on its own, another user's in a folder with the
+    // sticky bit, or one in a folder that may not be written, is written in place as a shell's `>` writes it.
+    if (!m_place.empty()) {
+        write_file(m_path, m_place, m_write);
+    }
 }
 
 void PENDING_FILE::remove() noexcept

@@ -59,6 +59,13 @@ protected:
     SCRATCH_FOLDER m_folder;
 };
 
+// Empty if there is no such file.
+std::string read_file(const std::filesystem::path& path)
+{
+    std::ifstream file(path);
+    return {std::istreambuf_iterator<char>(file), {}};
+}
+
 // With its output thrown away, and `signal` as it is by default, whatever this process does with it.
 pid_t start_vel_run(std::vector<const char*> arguments, int signal)
 {
@@ -388,29 +395,51 @@ TEST_F(VelRun, AReplacedTableKeepsItsMode)
     }
 }
 
-TEST_F(VelRun, AsRootAReplacedTableKeepsItsOwnerAndAFolderThatMayNotBeWrittenIsNamed)
+// A table that replaces a file keeps what of its owner and group the user may set. A file that the user may write but
+// not replace has the table written into it once the result is out, as a shell's `>` writes it.
+TEST_F(VelRun, AsRootAReplacedTableKeepsItsOwnerAndAFileThatCannotBeReplacedIsWrittenInPlace)
 {
-    if (geteuid() != 0) {
-        GTEST_SKIP() << "Only root may give a file to another user, and run vel_run as one";
+    if (geteuid() != 0 || std::system("unshare --mount true 2>/dev/null") != 0) {
+        GTEST_SKIP() << "Only root may give a file away, mount one on its own and run vel_run as another user";
     }
-    constexpr uid_t NOBODY = 65534;
-    m_folder.write("e", "the old table\n");
-    ASSERT_EQ(chown("e", NOBODY, NOBODY), 0);
-    EXPECT_EQ(run("n.xml c.sdc --edges e").m_status, 0);
-    struct stat status {};
-    ASSERT_EQ(stat("e", &status), 0);
-    EXPECT_EQ(status.st_uid, NOBODY);
-    EXPECT_EQ(status.st_gid, NOBODY);
-
-    // The user may write the table, but not the folder that it is in.
+    ASSERT_EQ(run("n.xml c.sdc --edges table").m_status, 0);
+    const std::string table = m_folder.read("table");
     std::filesystem::permissions(m_folder.path(), std::filesystem::perms(0755));
-    std::filesystem::create_directory("locked");
-    m_folder.write("locked/e", "the old table\n");
-    ASSERT_EQ(chown("locked/e", NOBODY, NOBODY), 0);
-    EXPECT_THAT(run("n.xml c.sdc --edges locked/e", "setpriv --reuid=65534 --regid=65534 --clear-groups "),
-                FieldsAre(1, "", HasSubstr("/locked: cannot be written: Permission denied")));
-    std::ifstream locked("locked/e");
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(locked), {}), "the old table\n");
+    constexpr uid_t NOBODY = 65534;
+    const std::string as_nobody = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+    struct CASE {
+        std::string m_before; // Shell commands, which end in whom to run vel_run as.
+        std::string m_arguments;
+        int m_status;
+        std::string m_place;
+        std::string m_expected;
+        uid_t m_owner;
+        gid_t m_group;
+        int m_mode;
+    };
+    for (const CASE& c : std::initializer_list<CASE>{
+             {"mkdir given; echo old >given/e; chown 65534:65534 given/e; chmod 640 given/e; ", "--edges given/e", 0,
+              "given/e", table, NOBODY, NOBODY, 0640},
+             // Written in place.
+             {"mkdir -m 1777 sticky; echo old >sticky/e; chmod 606 sticky/e; " + as_nobody, "--edges sticky/e", 0,
+              "sticky/e", table, 0, 0, 0606},
+             {"mkdir locked; echo old >locked/e; chown 65534:65534 locked/e; chmod 640 locked/e; " + as_nobody,
+              "--edges locked/e", 0, "locked/e", table, NOBODY, NOBODY, 0640},
+             {"echo old >source; chmod 640 source; : >mounted; "
+              "unshare --mount sh -c 'mount --bind source mounted && exec \"$0\" \"$@\"' ",
+              "--edges mounted", 0, "source", table, 0, 0, 0640},
+             // A run that fails before the table is out leaves the file as it was.
+             {"echo old >locked/e; " + as_nobody, "--edges locked/e >/dev/full", 1, "locked/e", "old\n", NOBODY, NOBODY,
+              0640},
+         }) {
+        EXPECT_EQ(run("n.xml c.sdc " + c.m_arguments, c.m_before).m_status, c.m_status) << c.m_arguments;
+        EXPECT_EQ(read_file(c.m_place), c.m_expected) << c.m_arguments;
+        struct stat status {};
+        ASSERT_EQ(stat(c.m_place.c_str(), &status), 0);
+        EXPECT_THAT(std::tuple(status.st_uid, status.st_gid, int(status.st_mode & ALLPERMS)),
+                    FieldsAre(c.m_owner, c.m_group, c.m_mode))
+            << c.m_arguments;
+    }
 }
 
 TEST_F(VelRun, TheMostExtremeLegalTimesGiveAResult)
