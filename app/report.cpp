@@ -2,6 +2,7 @@
 
 #include "tdb/records.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -114,10 +115,12 @@ PLACE find_place(const std::string& path)
     std::filesystem::path place = path;
     for (int links = 0;; ++links) {
         std::error_code error;
-        if (std::filesystem::equivalent(place.parent_path(), "/proc/self/fd", error)) {
+        if (std::filesystem::equivalent(place.parent_path(), "/proc/self/fd", error) ||
+            std::filesystem::equivalent(place.parent_path(), "/proc/thread-self/fd", error)) {
             const std::string name = place.filename();
             int descriptor = -1;
-            if (std::from_chars(name.data(), name.data() + name.size(), descriptor).ptr == name.data() + name.size()) {
+            std::from_chars(name.data(), name.data() + name.size(), descriptor);
+            if (name == std::to_string(descriptor)) { // The system lists no other name, such as "01".
                 return {place, {}, descriptor};
             }
         }
@@ -260,7 +263,11 @@ void PENDING_FILE::remove() noexcept
 
 std::optional<int> find_named_descriptor(const std::string& path)
 {
-    return find_place(path).m_descriptor;
+    const std::optional<int> descriptor = find_place(path).m_descriptor;
+    if (descriptor && fcntl(*descriptor, F_GETFD) < 0) {
+        throw make_write_error(path, std::strerror(errno));
+    }
+    return descriptor;
 }
 
 void write_to_descriptor(const std::string& path, int descriptor, const std::function<void(std::ostream&)>& write)

@@ -19,7 +19,7 @@ void print_flow_seconds(std::ostream& out, std::vector<double> seconds);
 void print_edge_table(std::ostream& out, const TDB_NETLIST& netlist, const VEL_SYS::FLOW_RESULT& result);
 
 // The open descriptor of this process that a path names, as /dev/stdout and /dev/fd/N do, if it names one. Throws
-// std::runtime_error if its links cannot be followed.
+// std::runtime_error if its links cannot be followed, or if the descriptor that it names is not open.
 std::optional<int> find_named_descriptor(const std::string& path);
 
 // Writes to an open descriptor as it stands: at its offset, or at its end if it appends. Throws std::runtime_error if

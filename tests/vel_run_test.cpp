@@ -228,9 +228,19 @@ TEST_F(VelRun, AFailurePrintsOneMessageAndLeavesNoResult)
         EXPECT_THAT(outcome, FieldsAre(status, "", HasSubstr(message))) << arguments;
         EXPECT_EQ(std::ranges::count(outcome.m_err, '\n'), 1) << outcome.m_err;
     }
-    EXPECT_THAT(run("--edges none/e"), FieldsAre(1, "", HasSubstr("none: cannot be written")));
+    // Each before anything is printed, and a descriptor that is not open before anything runs, as a shell opens a
+    // redirection before the command.
+    using MESSAGE = testing::Matcher<const std::string&>;
+    for (const auto& [arguments, message] : std::initializer_list<std::pair<std::string, MESSAGE>>{
+             {"--edges none/e", HasSubstr("none: cannot be written")},
+             {"--edges e >/dev/full", HasSubstr("standard output cannot be written")},
+             {"--verbose --edges /dev/fd/9 9>&-", "vel_run: /dev/fd/9: cannot be written: Bad file descriptor\n"},
+             {"--edges /dev/stderr 2>&-", ""}, // Which leaves the message nowhere to go.
+             {"--edges /dev/fd/01", HasSubstr("No such file or directory")},
+         }) {
+        EXPECT_THAT(run(arguments), FieldsAre(1, "", message)) << arguments;
+    }
     EXPECT_THAT(run("--edges e", "ulimit -f 1; "), FieldsAre(1, "", HasSubstr("e: cannot be written")));
-    EXPECT_THAT(run("--edges e >/dev/full"), FieldsAre(1, "", HasSubstr("standard output cannot be written")));
     EXPECT_THAT(m_folder.file_names(), ElementsAre("bad.sdc", "bad.xml", "c.sdc", "err", "hidden.sdc", "n.xml", "out"));
 
     // An installation that has lost half of its example.
@@ -344,10 +354,11 @@ TEST_F(VelRun, TheTableGoesWhereTheShellWouldPutIt)
 {
     ASSERT_EQ(run("n.xml c.sdc --edges table").m_status, 0);
     const std::string table = m_folder.read("table");
+    const std::string scalars = m_folder.read("out");
     const std::string netlist = m_folder.read("n.xml");
     const std::string constraints = m_folder.read("c.sdc");
     // What a log that held "old" holds once the run has added to it.
-    const std::string appended = std::string("old\n").append(m_folder.read("out")).append(table);
+    const std::string appended = "old\n" + scalars + table;
     const std::string longest_name(NAME_MAX, 'e');
     struct CASE {
         std::string m_before; // Shell commands.
@@ -360,6 +371,7 @@ TEST_F(VelRun, TheTableGoesWhereTheShellWouldPutIt)
              {"echo old >log1; ", "--edges /dev/stdout >>log1", 0, "log1", appended},
              {"echo old >log2; ", "--edges /dev/fd/1 >>log2", 0, "log2", appended},
              {"echo old >log3; ", "--edges /proc/self/fd/1 >>log3", 0, "log3", appended},
+             {"", "--edges /proc/thread-self/fd/1 >thread", 0, "thread", scalars + table},
              // A pipe, as a shell's process substitution gives. The status is cat's; what arrives is the test.
              {"{ ", "--edges /dev/fd/3; } 3>&1 | cat >piped", 0, "piped", table},
              {"ln -s target link; ", "--edges link", 0, "target", table},
