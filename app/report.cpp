@@ -120,7 +120,7 @@ PLACE find_place(const std::string& path)
             const std::string name = place.filename();
             int descriptor = -1;
             std::from_chars(name.data(), name.data() + name.size(), descriptor);
-            if (name == std::to_string(descriptor)) { // The system lists no other name, such as "01".
+            if (descriptor >= 0 && name == std::to_string(descriptor)) { // The system lists no other, such as "01".
                 return {place, {}, descriptor};
             }
         }

@@ -246,6 +246,7 @@ TEST_F(VelRun, AFailurePrintsOneMessageAndLeavesNoResult)
              {"--verbose --edges /dev/fd/9 9>&-", "vel_run: /dev/fd/9: cannot be written: Bad file descriptor\n"},
              {"--edges /dev/stderr 2>&-", ""}, // Which leaves the message nowhere to go.
              {"--edges /dev/fd/01", HasSubstr("No such file or directory")},
+             {"--edges /dev/fd/-1", HasSubstr("No such file or directory")},
          }) {
         EXPECT_THAT(run(arguments), FieldsAre(1, "", message)) << arguments;
     }
@@ -436,8 +437,8 @@ TEST_F(VelRun, AReplacedTableKeepsItsMode)
 // not replace has the table written into it once the result is out, as a shell's `>` writes it.
 TEST_F(VelRun, AsRootAReplacedTableKeepsItsOwnerAndAFileThatCannotBeReplacedIsWrittenInPlace)
 {
-    if (geteuid() != 0 || std::system("unshare --mount true 2>/dev/null") != 0) {
-        GTEST_SKIP() << "Only root may give a file away, mount one on its own and run vel_run as another user";
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "Only root may give a file away and run vel_run as another user";
     }
     ASSERT_EQ(run("n.xml c.sdc --edges table").m_status, 0);
     const std::string table = m_folder.read("table");
@@ -455,25 +456,29 @@ TEST_F(VelRun, AsRootAReplacedTableKeepsItsOwnerAndAFileThatCannotBeReplacedIsWr
         gid_t m_group;
         int m_mode;
     };
-    for (const CASE& c : std::initializer_list<CASE>{
-             {"mkdir given; echo old >given/e; chown 65534:65534 given/e; chmod 640 given/e; ", "--edges given/e", 0,
-              "given/e", table, NOBODY, NOBODY, 0640},
-             // The user may set the group, but not the owner, of the file that replaces root's.
-             {"mkdir -m 777 shared; echo old >shared/e; chown 0:4242 shared/e; chmod 664 shared/e; "
-              "setpriv --reuid=65534 --regid=65534 --groups=4242 ",
-              "--edges shared/e", 0, "shared/e", table, NOBODY, GROUP, 0664},
-             // Written in place.
-             {"mkdir -m 1777 sticky; echo old >sticky/e; chmod 606 sticky/e; " + as_nobody, "--edges sticky/e", 0,
-              "sticky/e", table, 0, 0, 0606},
-             {"mkdir locked; echo old >locked/e; chown 65534:65534 locked/e; chmod 640 locked/e; " + as_nobody,
-              "--edges locked/e", 0, "locked/e", table, NOBODY, NOBODY, 0640},
-             {"echo old >source; chmod 640 source; : >mounted; "
-              "unshare --mount sh -c 'mount --bind source mounted && exec \"$0\" \"$@\"' ",
-              "--edges mounted", 0, "source", table, 0, 0, 0640},
-             // A run that fails before the table is out leaves the file as it was.
-             {"echo old >locked/e; " + as_nobody, "--edges locked/e >/dev/full", 1, "locked/e", "old\n", NOBODY, NOBODY,
-              0640},
-         }) {
+    std::vector<CASE> cases{
+        {"mkdir given; echo old >given/e; chown 65534:65534 given/e; chmod 640 given/e; ", "--edges given/e", 0,
+         "given/e", table, NOBODY, NOBODY, 0640},
+        // The user may set the group, but not the owner, of the file that replaces root's.
+        {"mkdir -m 777 shared; echo old >shared/e; chown 0:4242 shared/e; chmod 664 shared/e; "
+         "setpriv --reuid=65534 --regid=65534 --groups=4242 ",
+         "--edges shared/e", 0, "shared/e", table, NOBODY, GROUP, 0664},
+        // Written in place.
+        {"mkdir -m 1777 sticky; echo old >sticky/e; chmod 606 sticky/e; " + as_nobody, "--edges sticky/e", 0,
+         "sticky/e", table, 0, 0, 0606},
+        {"mkdir locked; echo old >locked/e; chown 65534:65534 locked/e; chmod 640 locked/e; " + as_nobody,
+         "--edges locked/e", 0, "locked/e", table, NOBODY, NOBODY, 0640},
+        // A run that fails before the table is out leaves the file as it was.
+        {"echo old >locked/e; " + as_nobody, "--edges locked/e >/dev/full", 1, "locked/e", "old\n", NOBODY, NOBODY,
+         0640},
+    };
+    // Root in a container may not be allowed to mount.
+    if (std::system("unshare --mount true 2>/dev/null") == 0) {
+        cases.push_back({"echo old >source; chmod 640 source; : >mounted; "
+                         "unshare --mount sh -c 'mount --bind source mounted && exec \"$0\" \"$@\"' ",
+                         "--edges mounted", 0, "source", table, 0, 0, 0640});
+    }
+    for (const CASE& c : cases) {
         EXPECT_EQ(run("n.xml c.sdc " + c.m_arguments, c.m_before).m_status, c.m_status) << c.m_arguments;
         EXPECT_EQ(read_file(c.m_place), c.m_expected) << c.m_arguments;
         struct stat status {};
