@@ -2,6 +2,7 @@
 
 #include "tdb/records.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -114,10 +115,12 @@ PLACE find_place(const std::string& path)
     std::filesystem::path place = path;
     for (int links = 0;; ++links) {
         std::error_code error;
-        if (std::filesystem::equivalent(place.parent_path(), "/proc/self/fd", error)) {
+        if (std::filesystem::equivalent(place.parent_path(), "/proc/self/fd", error) ||
+            std::filesystem::equivalent(place.parent_path(), "/proc/thread-self/fd", error)) {
             const std::string name = place.filename();
             int descriptor = -1;
-            if (std::from_chars(name.data(), name.data() + name.size(), descriptor).ptr == name.data() + name.size()) {
+            std::from_chars(name.data(), name.data() + name.size(), descriptor);
+            if (descriptor >= 0 && name == std::to_string(descriptor)) { // The system lists no other, such as "01".
                 return {place, {}, descriptor};
             }
         }
@@ -186,7 +189,8 @@ void print_edge_table(std::ostream& out, const TDB_NETLIST& netlist, const VEL_S
     });
 }
 
-PENDING_FILE::PENDING_FILE(const std::string& path, const std::function<void(std::ostream&)>& write) : m_path(path)
+PENDING_FILE::PENDING_FILE(const std::string& path, const std::function<void(std::ostream&)>& write)
+    : m_path(path), m_write(write)
 {
     const PLACE place = find_place(path);
     if (place.m_status && !S_ISREG(place.m_status->st_mode)) {
@@ -207,7 +211,11 @@ PENDING_FILE::PENDING_FILE(const std::string& path, const std::function<void(std
     const int descriptor = mkstemp(m_temporary.data());
     if (descriptor < 0) {
         g_pending_path = nullptr;
-        // What cannot be written is the folder, which may be so even where the file may be.
+        m_temporary.clear();
+        if (place.m_status) {
+            return; // The file may be written, so keep() writes it in place.
+        }
+        // What cannot be written is the folder, where the new file was to go.
         throw make_write_error(place.m_path.parent_path(), std::strerror(errno));
     }
     try {
@@ -227,17 +235,21 @@ PENDING_FILE::~PENDING_FILE()
 
 void PENDING_FILE::keep()
 {
-    if (m_temporary.empty()) {
-        return;
-    }
-    std::error_code error;
-    std::filesystem::rename(m_temporary, m_place, error);
-    if (error) {
+    if (!m_temporary.empty()) {
+        std::error_code error;
+        std::filesystem::rename(m_temporary, m_place, error);
+        if (!error) {
+            g_pending_path = nullptr;
+            m_temporary.clear();
+            return;
+        }
         remove();
-        throw make_write_error(m_path, error.message());
     }
-    g_pending_path = nullptr;
-    m_temporary.clear();
+    // A file that may be written but not replaced, as one mounted on its own, another user's in a folder with the
+    // sticky bit, or one in a folder that may not be written, is written in place as a shell's `>` writes it.
+    if (!m_place.empty()) {
+        write_file(m_path, m_place, m_write);
+    }
 }
 
 void PENDING_FILE::remove() noexcept
@@ -251,7 +263,11 @@ void PENDING_FILE::remove() noexcept
 
 std::optional<int> find_named_descriptor(const std::string& path)
 {
-    return find_place(path).m_descriptor;
+    const std::optional<int> descriptor = find_place(path).m_descriptor;
+    if (descriptor && fcntl(*descriptor, F_GETFD) < 0) {
+        throw make_write_error(path, std::strerror(errno));
+    }
+    return descriptor;
 }
 
 void write_to_descriptor(const std::string& path, int descriptor, const std::function<void(std::ostream&)>& write)

@@ -129,7 +129,8 @@ TIMED_RESULT call_engine(const RUN_REQUEST& request)
     return result;
 }
 
-void run_and_report(const RUN_REQUEST& request)
+// The table goes to the open descriptor that it names, if it names one.
+void run_and_report(const RUN_REQUEST& request, std::optional<int> named_descriptor)
 {
     const VEL_NETLIST_KEEP_ALIVE keep_alive(request.m_mode);
     const TIMED_RESULT result = call_engine(request);
@@ -137,9 +138,7 @@ void run_and_report(const RUN_REQUEST& request)
     const TDB_NETLIST* netlist = tdb_get_current_store();
     const bool has_table = request.m_edges_path && netlist;
     const std::string path = has_table ? *request.m_edges_path : "";
-    const std::optional<int> descriptor = !has_table                ? std::nullopt
-                                          : path == STANDARD_OUTPUT ? STDOUT_FILENO
-                                                                    : find_named_descriptor(path);
+    const std::optional<int> descriptor = has_table ? named_descriptor : std::nullopt;
     const auto write_table = [&](std::ostream& out) { print_edge_table(out, *netlist, result.m_last); };
 
     // The file first, but in its place last: if it cannot be written there is to be no result, and if the result
@@ -171,6 +170,12 @@ void run_and_report(const RUN_REQUEST& request)
 
 void run(const RUN_REQUEST& request)
 {
+    // Before anything runs, as a shell opens a redirection before the command, and before Tcl's start-up can give a
+    // closed standard descriptor to /dev/null.
+    const std::string path = request.m_edges_path.value_or(""); // Empty only without a table.
+    const std::optional<int> descriptor = path.empty()              ? std::nullopt
+                                          : path == STANDARD_OUTPUT ? STDOUT_FILENO
+                                                                    : find_named_descriptor(path);
     std::optional<MSG_SCOPED_DEBUG_SINK> sink;
     if (request.m_is_verbose) {
         sink.emplace([](const std::string& text) { std::cerr << (text.ends_with('\n') ? text : text + '\n'); });
@@ -191,7 +196,7 @@ void run(const RUN_REQUEST& request)
         set_hold_optimization(*request.m_hold_optimization);
     }
 
-    put_run_on_processors([&] { run_and_report(request); });
+    put_run_on_processors([&] { run_and_report(request, descriptor); });
 
     sink.reset(); // Finalising logs the profile, which is for --profile to show.
     if (!request.m_netlist_path) {

@@ -59,6 +59,13 @@ protected:
     SCRATCH_FOLDER m_folder;
 };
 
+// Empty if there is no such file.
+std::string read_file(const std::filesystem::path& path)
+{
+    std::ifstream file(path);
+    return {std::istreambuf_iterator<char>(file), {}};
+}
+
 // With its output thrown away, and `signal` as it is by default, whatever this process does with it.
 pid_t start_vel_run(std::vector<const char*> arguments, int signal)
 {
@@ -136,23 +143,29 @@ TEST_F(VelRun, ARealisticDesignGivesItsKnownTableAndCookies)
     }
 }
 
+// Standard error goes on after a table that is written to it.
 TEST_F(VelRun, WithVerboseItSaysEachStageAsItStartsAndAsItEnds)
 {
-    const OUTCOME outcome = run("n.xml c.sdc --verbose --repeat 2 --edges e");
-    std::vector<std::string> stages;
-    std::istringstream lines(outcome.m_err);
-    for (std::string line; std::getline(lines, line);) {
-        if (line.starts_with("vel_run: ")) {
-            stages.push_back(std::regex_replace(line.substr(9), std::regex(R"( in [0-9]+\.[0-9]{2} s$)"), " in # s"));
+    for (const char* table : {"e", "/dev/stderr"}) {
+        const OUTCOME outcome = run(std::string("n.xml c.sdc --verbose --repeat 2 --edges ") + table);
+        std::vector<std::string> stages;
+        std::istringstream lines(outcome.m_err);
+        for (std::string line; std::getline(lines, line);) {
+            if (line.starts_with("vel_run: ")) {
+                stages.push_back(
+                    std::regex_replace(line.substr(9), std::regex(R"( in [0-9]+\.[0-9]{2} s$)"), " in # s"));
+            }
         }
+        EXPECT_THAT(stages,
+                    ElementsAre("reading the netlist", "read the netlist in # s", "reading the constraints",
+                                "read the constraints in # s", "analysing the design", "analysed the design in # s",
+                                "calling the engine (1 of 2)", "called the engine (1 of 2) in # s",
+                                "calling the engine (2 of 2)", "called the engine (2 of 2) in # s", "writing the table",
+                                "wrote the table in # s"))
+            << table;
+        EXPECT_THAT(outcome.m_err, ContainsRegex("\nvel_run: calling the engine .1 of 2.\n.*Final timing cookie is "
+                                                 "[0-9]+\nvel_run: called the engine"));
     }
-    EXPECT_THAT(stages, ElementsAre("reading the netlist", "read the netlist in # s", "reading the constraints",
-                                    "read the constraints in # s", "analysing the design", "analysed the design in # s",
-                                    "calling the engine (1 of 2)", "called the engine (1 of 2) in # s",
-                                    "calling the engine (2 of 2)", "called the engine (2 of 2) in # s",
-                                    "writing the table", "wrote the table in # s"));
-    EXPECT_THAT(outcome.m_err, ContainsRegex("\nvel_run: calling the engine .1 of 2.\n.*Final timing cookie is "
-                                             "[0-9]+\nvel_run: called the engine"));
 }
 
 TEST_F(VelRun, TheConstraintsMayComeThroughAPipe)
@@ -214,6 +227,8 @@ TEST_F(VelRun, AFailurePrintsOneMessageAndLeavesNoResult)
         {"--config vel_debug_dmp=on", 2,
          R"("vel_debug_dmp" is not a configuration variable of VEL: did you mean vel_debug_dump?)"},
         {"--config vel_utst_lite=on", 2, "vel_utst_lite=on sets up no design, which leaves vel_run nothing to run"},
+        {"--config vel_utst_lite=2", 2, "vel_utst_lite=on sets up no design"},
+        {"--config vel_utst_lite=on --analysis hold --hold-optimization off", 2, "vel_utst_lite=on sets up no design"},
         {">&-", 1, "standard output cannot be written"},
     };
     for (const auto& [arguments, status, message] : cases) {
@@ -221,20 +236,36 @@ TEST_F(VelRun, AFailurePrintsOneMessageAndLeavesNoResult)
         EXPECT_THAT(outcome, FieldsAre(status, "", HasSubstr(message))) << arguments;
         EXPECT_EQ(std::ranges::count(outcome.m_err, '\n'), 1) << outcome.m_err;
     }
-    EXPECT_THAT(run("--edges none/e"), FieldsAre(1, "", HasSubstr("none: cannot be written")));
+    // Each before anything is printed, and a descriptor that is not open before anything runs, as a shell opens a
+    // redirection before the command.
+    using MESSAGE = testing::Matcher<const std::string&>;
+    for (const auto& [arguments, message] : std::initializer_list<std::pair<std::string, MESSAGE>>{
+             {"--edges none/e", HasSubstr("none: cannot be written")},
+             {"--edges e >/dev/full", HasSubstr("standard output cannot be written")},
+             {"--edges " + std::string(NAME_MAX + 1, 'e'), HasSubstr("cannot be written: File name too long")},
+             {"--verbose --edges /dev/fd/9 9>&-", "vel_run: /dev/fd/9: cannot be written: Bad file descriptor\n"},
+             {"--edges /dev/stderr 2>&-", ""}, // Which leaves the message nowhere to go.
+             {"--edges /dev/fd/01", HasSubstr("No such file or directory")},
+             {"--edges /dev/fd/-1", HasSubstr("No such file or directory")},
+         }) {
+        EXPECT_THAT(run(arguments), FieldsAre(1, "", message)) << arguments;
+    }
     EXPECT_THAT(run("--edges e", "ulimit -f 1; "), FieldsAre(1, "", HasSubstr("e: cannot be written")));
-    EXPECT_THAT(run("--edges e >/dev/full"), FieldsAre(1, "", HasSubstr("standard output cannot be written")));
     EXPECT_THAT(m_folder.file_names(), ElementsAre("bad.sdc", "bad.xml", "c.sdc", "err", "hidden.sdc", "n.xml", "out"));
 
     // An installation that has lost half of its example.
     const std::filesystem::path program = VEL_RUN;
-    std::filesystem::create_directory("lost");
-    std::filesystem::copy(program, "lost");
-    std::filesystem::copy(program.parent_path() / "krs_vel_test_input.tdb_netlist.xml", "lost");
-    const int status = std::system("lost/vel_run >out 2>err");
-    EXPECT_THAT(
-        (OUTCOME{WEXITSTATUS(status), m_folder.read("out"), m_folder.read("err")}),
-        FieldsAre(2, "", EndsWith("/lost/krs_vel_test_input.sdc: cannot be read: No such file or directory\n")));
+    const std::string netlist = "krs_vel_test_input.tdb_netlist.xml";
+    const std::string constraints = "krs_vel_test_input.sdc";
+    for (const auto& [kept, lost] : {std::pair(netlist, constraints), std::pair(constraints, netlist)}) {
+        std::filesystem::remove_all("lost");
+        std::filesystem::create_directory("lost");
+        std::filesystem::copy(program, "lost");
+        std::filesystem::copy(program.parent_path() / kept, "lost");
+        const int status = std::system("lost/vel_run >out 2>err");
+        EXPECT_THAT((OUTCOME{WEXITSTATUS(status), m_folder.read("out"), m_folder.read("err")}),
+                    FieldsAre(2, "", EndsWith("/lost/" + lost + ": cannot be read: No such file or directory\n")));
+    }
 }
 
 // Each is a step away from a mistake above, into what the engine takes: vel_run is to be no stricter than the engine.
@@ -248,6 +279,7 @@ TEST_F(VelRun, WhatTheEngineTakesIsNotRefused)
              baseline + " --set fom_slack_range_in_ps=-5",
              "--set enable_net_delay_analysis=false --set enable_net_delay_skew_analysis=false",
              "--threads 2 --config vel_utst_num_parallel_processors=0",
+             "--config vel_utst_num_parallel_processors=1024",
              "n.xml c.sdc --config vel_utst_num_parallel_processors=0 --config vel_utst_lite=on",
              "--frac-guardband 1",
          }) {
@@ -337,11 +369,15 @@ TEST_F(VelRun, TheTableGoesWhereTheShellWouldPutIt)
 {
     ASSERT_EQ(run("n.xml c.sdc --edges table").m_status, 0);
     const std::string table = m_folder.read("table");
+    const std::string scalars = m_folder.read("out");
     const std::string netlist = m_folder.read("n.xml");
     const std::string constraints = m_folder.read("c.sdc");
     // What a log that held "old" holds once the run has added to it.
-    const std::string appended = std::string("old\n").append(m_folder.read("out")).append(table);
+    const std::string appended = "old\n" + scalars + table;
     const std::string longest_name(NAME_MAX, 'e');
+    // Links from l0 to l40, as many as a shell follows, and from m0 to m41, one more.
+    const std::string forty_links = "i=0; while [ $i -lt 40 ]; do ln -s l$((i + 1)) l$i; i=$((i + 1)); done; ";
+    const std::string forty_one_links = "i=0; while [ $i -lt 41 ]; do ln -s m$((i + 1)) m$i; i=$((i + 1)); done; ";
     struct CASE {
         std::string m_before; // Shell commands.
         std::string m_arguments;
@@ -353,15 +389,24 @@ TEST_F(VelRun, TheTableGoesWhereTheShellWouldPutIt)
              {"echo old >log1; ", "--edges /dev/stdout >>log1", 0, "log1", appended},
              {"echo old >log2; ", "--edges /dev/fd/1 >>log2", 0, "log2", appended},
              {"echo old >log3; ", "--edges /proc/self/fd/1 >>log3", 0, "log3", appended},
+             {"", "--edges /proc/thread-self/fd/1 >thread", 0, "thread", scalars + table},
+             {"", "--edges /dev/stderr 2>&1", 0, "out", scalars + table},
              // A pipe, as a shell's process substitution gives. The status is cat's; what arrives is the test.
              {"{ ", "--edges /dev/fd/3; } 3>&1 | cat >piped", 0, "piped", table},
+             // A named pipe, whose reader gives up if the table never comes. The status is the reader's.
+             {"mkfifo fifo; timeout 10 cat fifo >from_fifo & ", "--edges fifo; wait $!", 0, "from_fifo", table},
+             // A descriptor that cannot take the table, past the 1 KiB that a file may grow to.
+             {"printf %1024s '' >limited; ulimit -f 1; ", "--edges /dev/fd/3 3>>limited", 1, "out", scalars},
              {"ln -s target link; ", "--edges link", 0, "target", table},
+             {"mkdir sub; ln -s target sub/link; ", "--edges sub/link", 0, "sub/target", table},
+             {forty_links, "--edges l0", 0, "l40", table},
+             {forty_one_links, "--edges m0", 1, "out", ""},
              {"", "--edges " + longest_name, 0, longest_name, table},
              {"", "--edges c.sdc", 2, "c.sdc", constraints},
              {"", "--edges ./n.xml", 2, "n.xml", netlist},
          }) {
         EXPECT_EQ(run("n.xml c.sdc " + c.m_arguments, c.m_before).m_status, c.m_status) << c.m_arguments;
-        EXPECT_EQ(m_folder.read(c.m_place), c.m_expected) << c.m_arguments;
+        EXPECT_EQ(read_file(c.m_place), c.m_expected) << c.m_arguments;
     }
     EXPECT_TRUE(std::filesystem::is_symlink("link"));
 
@@ -388,29 +433,60 @@ TEST_F(VelRun, AReplacedTableKeepsItsMode)
     }
 }
 
-TEST_F(VelRun, AsRootAReplacedTableKeepsItsOwnerAndAFolderThatMayNotBeWrittenIsNamed)
+// A table that replaces a file keeps what of its owner and group the user may set. A file that the user may write but
+// not replace has the table written into it once the result is out, as a shell's `>` writes it.
+TEST_F(VelRun, AsRootAReplacedTableKeepsItsOwnerAndAFileThatCannotBeReplacedIsWrittenInPlace)
 {
     if (geteuid() != 0) {
-        GTEST_SKIP() << "Only root may give a file to another user, and run vel_run as one";
+        GTEST_SKIP() << "Only root may give a file away and run vel_run as another user";
     }
-    constexpr uid_t NOBODY = 65534;
-    m_folder.write("e", "the old table\n");
-    ASSERT_EQ(chown("e", NOBODY, NOBODY), 0);
-    EXPECT_EQ(run("n.xml c.sdc --edges e").m_status, 0);
-    struct stat status {};
-    ASSERT_EQ(stat("e", &status), 0);
-    EXPECT_EQ(status.st_uid, NOBODY);
-    EXPECT_EQ(status.st_gid, NOBODY);
-
-    // The user may write the table, but not the folder that it is in.
+    ASSERT_EQ(run("n.xml c.sdc --edges table").m_status, 0);
+    const std::string table = m_folder.read("table");
     std::filesystem::permissions(m_folder.path(), std::filesystem::perms(0755));
-    std::filesystem::create_directory("locked");
-    m_folder.write("locked/e", "the old table\n");
-    ASSERT_EQ(chown("locked/e", NOBODY, NOBODY), 0);
-    EXPECT_THAT(run("n.xml c.sdc --edges locked/e", "setpriv --reuid=65534 --regid=65534 --clear-groups "),
-                FieldsAre(1, "", HasSubstr("/locked: cannot be written: Permission denied")));
-    std::ifstream locked("locked/e");
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(locked), {}), "the old table\n");
+    constexpr uid_t NOBODY = 65534;
+    constexpr gid_t GROUP = 4242; // Of root's file, and among the user's groups.
+    const std::string as_nobody = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+    struct CASE {
+        std::string m_before; // Shell commands, which end in whom to run vel_run as.
+        std::string m_arguments;
+        int m_status;
+        std::string m_place;
+        std::string m_expected;
+        uid_t m_owner;
+        gid_t m_group;
+        int m_mode;
+    };
+    std::vector<CASE> cases{
+        {"mkdir given; echo old >given/e; chown 65534:65534 given/e; chmod 640 given/e; ", "--edges given/e", 0,
+         "given/e", table, NOBODY, NOBODY, 0640},
+        // The user may set the group, but not the owner, of the file that replaces root's.
+        {"mkdir -m 777 shared; echo old >shared/e; chown 0:4242 shared/e; chmod 664 shared/e; "
+         "setpriv --reuid=65534 --regid=65534 --groups=4242 ",
+         "--edges shared/e", 0, "shared/e", table, NOBODY, GROUP, 0664},
+        // Written in place.
+        {"mkdir -m 1777 sticky; echo old >sticky/e; chmod 606 sticky/e; " + as_nobody, "--edges sticky/e", 0,
+         "sticky/e", table, 0, 0, 0606},
+        {"mkdir locked; echo old >locked/e; chown 65534:65534 locked/e; chmod 640 locked/e; " + as_nobody,
+         "--edges locked/e", 0, "locked/e", table, NOBODY, NOBODY, 0640},
+        // A run that fails before the table is out leaves the file as it was.
+        {"echo old >locked/e; " + as_nobody, "--edges locked/e >/dev/full", 1, "locked/e", "old\n", NOBODY, NOBODY,
+         0640},
+    };
+    // Root in a container may not be allowed to mount.
+    if (std::system("unshare --mount true 2>/dev/null") == 0) {
+        cases.push_back({"echo old >source; chmod 640 source; : >mounted; "
+                         "unshare --mount sh -c 'mount --bind source mounted && exec \"$0\" \"$@\"' ",
+                         "--edges mounted", 0, "source", table, 0, 0, 0640});
+    }
+    for (const CASE& c : cases) {
+        EXPECT_EQ(run("n.xml c.sdc " + c.m_arguments, c.m_before).m_status, c.m_status) << c.m_arguments;
+        EXPECT_EQ(read_file(c.m_place), c.m_expected) << c.m_arguments;
+        struct stat status {};
+        ASSERT_EQ(stat(c.m_place.c_str(), &status), 0);
+        EXPECT_THAT(std::tuple(status.st_uid, status.st_gid, int(status.st_mode & ALLPERMS)),
+                    FieldsAre(c.m_owner, c.m_group, c.m_mode))
+            << c.m_arguments;
+    }
 }
 
 TEST_F(VelRun, TheMostExtremeLegalTimesGiveAResult)
