@@ -290,8 +290,8 @@ void print_table()
     print_row("time per slack, 100,000 fanins and fanouts", "at most 3", "hub per slack", "routed per slack");
     print_row("a hub behind a synchroniser, at four times the size", "at most 6", "larger_synchronised_hub",
               "synchronised_hub");
-    print_row("the analyser's time per slack, 2,000 start points with exceptions of their own against 1,000",
-              "at most 1.3", "crossbar_2000 per slack", "crossbar_1000 per slack");
+    print_row("the analyser's time per slack, a crossbar of 2,000 registers against 1,000", "at most 1.3",
+              "crossbar_2000 per slack", "crossbar_1000 per slack");
     print_row("peak memory of `vel_run`, bytes per edge", "at most 450", "peak bytes per edge");
     print_row("`vel_run` from start to finish, in sorts", "at most 60", "process per edge", "sort per edge");
     print_row("MB held after 10 calls on a tenth of the design", "", "megabytes at first");
