@@ -154,6 +154,21 @@ void take_attributes(int descriptor, const std::optional<struct stat>& replaced)
     fchmod(descriptor, replaced->st_mode & ALLPERMS);
 }
 
+// Whether rename(2) would refuse to put another file in its place: it is mounted on its own, or it is another user's
+// in a folder with the sticky bit and the user is not the superuser.
+bool cannot_be_replaced(const std::filesystem::path& place, const struct stat& status)
+{
+    struct statx mount {};
+    if (statx(AT_FDCWD, place.c_str(), 0, STATX_BASIC_STATS, &mount) == 0 &&
+        (mount.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0) {
+        return true;
+    }
+    struct stat folder {};
+    const uid_t user = geteuid();
+    return stat(place.parent_path().c_str(), &folder) == 0 && (folder.st_mode & S_ISVTX) != 0 && user != 0 &&
+           status.st_uid != user && folder.st_uid != user;
+}
+
 } // namespace
 
 void print_scalars(std::ostream& out, const VEL_SYS::FLOW_RESULT& result)
@@ -189,48 +204,52 @@ void print_edge_table(std::ostream& out, const TDB_NETLIST& netlist, const VEL_S
     });
 }
 
-PENDING_FILE::PENDING_FILE(const std::string& path, const std::function<void(std::ostream&)>& write)
-    : m_path(path), m_write(write)
+PENDING_FILE::PENDING_FILE(const std::string& path) : m_path(path)
 {
     const PLACE place = find_place(path);
-    if (place.m_status && !S_ISREG(place.m_status->st_mode)) {
-        write_file(path, path, write);
-        return;
+    m_place = place.m_path;
+    m_status = place.m_status;
+    if (m_status && S_ISDIR(m_status->st_mode)) {
+        throw make_write_error(path, std::strerror(EISDIR));
     }
     // A file that may not be written is not to be replaced either.
-    if (place.m_status && access(place.m_path.c_str(), W_OK) != 0) {
+    if (m_status && access(m_place.c_str(), W_OK) != 0) {
         throw make_write_error(path, std::strerror(errno));
     }
-    m_place = place.m_path;
-    // Cut short, or a name of the longest would leave no room for the rest.
-    const std::string name = place.m_path.filename().string().substr(0, NAME_MAX - 8);
-    m_temporary = (place.m_path.parent_path() / std::string(".").append(name).append(".XXXXXX")).string();
-
-    // Before the file exists, so that no signal can leave it behind.
-    g_pending_path = m_temporary.c_str();
-    const int descriptor = mkstemp(m_temporary.data());
-    if (descriptor < 0) {
-        g_pending_path = nullptr;
-        m_temporary.clear();
-        if (place.m_status) {
-            return; // The file may be written, so keep() writes it in place.
-        }
-        // What cannot be written is the folder, where the new file was to go.
-        throw make_write_error(place.m_path.parent_path(), std::strerror(errno));
-    }
-    try {
-        take_attributes(descriptor, place.m_status);
-        close(descriptor);
-        write_file(path, m_temporary, write);
-    } catch (...) {
+    if (!m_status) {
+        close(make_copy()); // To try the folder now, though the file is made only once the result is ready.
         remove();
-        throw;
     }
 }
 
 PENDING_FILE::~PENDING_FILE()
 {
     remove();
+}
+
+void PENDING_FILE::write(const std::function<void(std::ostream&)>& write)
+{
+    if (is_device_or_pipe()) {
+        write_file(m_path, m_place, write);
+        return;
+    }
+    m_write = write;
+    const int descriptor = make_copy();
+    if (descriptor < 0) {
+        return; // The file may be written, so keep() writes it in place.
+    }
+    try {
+        take_attributes(descriptor, m_status);
+        write_to_descriptor(m_path, descriptor, write); // Through this descriptor, since the mode may forbid another.
+        close(descriptor);
+    } catch (...) {
+        close(descriptor);
+        remove();
+        // Nor does a file that cannot be replaced need room in its folder for a copy.
+        if (!m_status || !cannot_be_replaced(m_place, *m_status)) {
+            throw;
+        }
+    }
 }
 
 void PENDING_FILE::keep()
@@ -247,9 +266,31 @@ void PENDING_FILE::keep()
     }
     // A file that may be written but not replaced, as one mounted on its own, another user's in a folder with the
     // sticky bit, or one in a folder that may not be written, is written in place as a shell's `>` writes it.
-    if (!m_place.empty()) {
+    if (!is_device_or_pipe()) {
         write_file(m_path, m_place, m_write);
     }
+}
+
+// The hidden file beside the place, open for writing. Where it cannot be made, throws for a new file, and is -1 for
+// one that exists and so may be written in place.
+int PENDING_FILE::make_copy()
+{
+    // Cut short, or a name of the longest would leave no room for the rest.
+    const std::string name = m_place.filename().string().substr(0, NAME_MAX - 8);
+    m_temporary = (m_place.parent_path() / std::string(".").append(name).append(".XXXXXX")).string();
+
+    // Before the file exists, so that no signal can leave it behind.
+    g_pending_path = m_temporary.c_str();
+    const int descriptor = mkstemp(m_temporary.data());
+    if (descriptor < 0) {
+        g_pending_path = nullptr;
+        m_temporary.clear();
+        if (!m_status) {
+            // What cannot be written is the folder, where the new file was to go.
+            throw make_write_error(m_place.parent_path(), std::strerror(errno));
+        }
+    }
+    return descriptor;
 }
 
 void PENDING_FILE::remove() noexcept
@@ -264,8 +305,11 @@ void PENDING_FILE::remove() noexcept
 std::optional<int> find_named_descriptor(const std::string& path)
 {
     const std::optional<int> descriptor = find_place(path).m_descriptor;
-    if (descriptor && fcntl(*descriptor, F_GETFD) < 0) {
-        throw make_write_error(path, std::strerror(errno));
+    if (descriptor) {
+        const int flags = fcntl(*descriptor, F_GETFL);
+        if (flags < 0 || (flags & O_ACCMODE) == O_RDONLY) {
+            throw make_write_error(path, std::strerror(flags < 0 ? errno : EBADF)); // As a write to it would fail.
+        }
     }
     return descriptor;
 }
@@ -286,7 +330,7 @@ void write_to_descriptor(const std::string& path, int descriptor, const std::fun
 
 void remove_pending_file_on_signals()
 {
-    for (const int signal : {SIGHUP, SIGINT, SIGTERM}) {
+    for (const int signal : {SIGHUP, SIGINT, SIGQUIT, SIGTERM}) {
         // An ignored signal stays ignored, as under nohup or in the background of a script.
         if (std::signal(signal, remove_pending_file_and_stop) == SIG_IGN) {
             std::signal(signal, SIG_IGN);

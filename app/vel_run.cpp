@@ -129,8 +129,8 @@ TIMED_RESULT call_engine(const RUN_REQUEST& request)
     return result;
 }
 
-// The table goes to the open descriptor that it names, if it names one.
-void run_and_report(const RUN_REQUEST& request, std::optional<int> named_descriptor)
+// The table goes to the open descriptor that it names, if it names one, and otherwise to the file.
+void run_and_report(const RUN_REQUEST& request, std::optional<int> named_descriptor, std::optional<PENDING_FILE>& file)
 {
     const VEL_NETLIST_KEEP_ALIVE keep_alive(request.m_mode);
     const TIMED_RESULT result = call_engine(request);
@@ -139,24 +139,32 @@ void run_and_report(const RUN_REQUEST& request, std::optional<int> named_descrip
     const bool has_table = request.m_edges_path && netlist;
     const std::string path = has_table ? *request.m_edges_path : "";
     const std::optional<int> descriptor = has_table ? named_descriptor : std::nullopt;
+    PENDING_FILE* const table = has_table && file ? &*file : nullptr;
     const auto write_table = [&](std::ostream& out) { print_edge_table(out, *netlist, result.m_last); };
+    const auto in_stage = [&](const std::function<void()>& work) {
+        run_stage(request, "writing the table", "wrote the table", work);
+    };
 
     // The file first, but in its place last: if it cannot be written there is to be no result, and if the result
-    // cannot be printed the place keeps what it held.
-    std::optional<PENDING_FILE> table;
-    if (has_table && !descriptor) {
-        run_stage(request, "writing the table", "wrote the table", [&] { table.emplace(path, write_table); });
+    // cannot be printed the place keeps what it held. What has no place to keep is written after the result.
+    const bool is_after_result = descriptor || (table && table->is_device_or_pipe());
+    if (table && !is_after_result) {
+        in_stage([&] { table->write(write_table); });
     }
     print_scalars(std::cout, result.m_last);
     if (request.m_repeat) {
         print_flow_seconds(std::cout, result.m_seconds);
     }
-    if (descriptor) {
-        run_stage(request, "writing the table", "wrote the table", [&] {
-            if (*descriptor == STDOUT_FILENO) {
+    if (is_after_result) {
+        in_stage([&] {
+            if (descriptor == STDOUT_FILENO) {
                 write_table(std::cout);
-            } else if (std::cout.flush()) { // Which may share the descriptor's file.
-                write_to_descriptor(path, *descriptor, write_table);
+            } else if (std::cout.flush()) { // Which may share the file.
+                if (descriptor) {
+                    write_to_descriptor(path, *descriptor, write_table);
+                } else {
+                    table->write(write_table);
+                }
             }
         });
     }
@@ -176,6 +184,10 @@ void run(const RUN_REQUEST& request)
     const std::optional<int> descriptor = path.empty()              ? std::nullopt
                                           : path == STANDARD_OUTPUT ? STDOUT_FILENO
                                                                     : find_named_descriptor(path);
+    std::optional<PENDING_FILE> file;
+    if (!path.empty() && !descriptor) {
+        file.emplace(path);
+    }
     std::optional<MSG_SCOPED_DEBUG_SINK> sink;
     if (request.m_is_verbose) {
         sink.emplace([](const std::string& text) { std::cerr << (text.ends_with('\n') ? text : text + '\n'); });
@@ -196,7 +208,7 @@ void run(const RUN_REQUEST& request)
         set_hold_optimization(*request.m_hold_optimization);
     }
 
-    put_run_on_processors([&] { run_and_report(request, descriptor); });
+    put_run_on_processors([&] { run_and_report(request, descriptor, file); });
 
     sink.reset(); // Finalising logs the profile, which is for --profile to show.
     if (!request.m_netlist_path) {

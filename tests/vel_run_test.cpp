@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -236,19 +237,36 @@ TEST_F(VelRun, AFailurePrintsOneMessageAndLeavesNoResult)
         EXPECT_THAT(outcome, FieldsAre(status, "", HasSubstr(message))) << arguments;
         EXPECT_EQ(std::ranges::count(outcome.m_err, '\n'), 1) << outcome.m_err;
     }
-    // Each before anything is printed, and a descriptor that is not open before anything runs, as a shell opens a
-    // redirection before the command.
+    // Each before anything is printed. Where the table cannot go is found before anything runs, as a shell opens a
+    // redirection before the command, and so before the netlist's fault.
     using MESSAGE = testing::Matcher<const std::string&>;
-    for (const auto& [arguments, message] : std::initializer_list<std::pair<std::string, MESSAGE>>{
-             {"--edges none/e", HasSubstr("none: cannot be written")},
-             {"--edges e >/dev/full", HasSubstr("standard output cannot be written")},
-             {"--edges " + std::string(NAME_MAX + 1, 'e'), HasSubstr("cannot be written: File name too long")},
-             {"--verbose --edges /dev/fd/9 9>&-", "vel_run: /dev/fd/9: cannot be written: Bad file descriptor\n"},
-             {"--edges /dev/stderr 2>&-", ""}, // Which leaves the message nowhere to go.
-             {"--edges /dev/fd/01", HasSubstr("No such file or directory")},
-             {"--edges /dev/fd/-1", HasSubstr("No such file or directory")},
-         }) {
-        EXPECT_THAT(run(arguments), FieldsAre(1, "", message)) << arguments;
+    const std::string folder = m_folder.path().string();
+    std::vector<std::tuple<std::string, std::string, MESSAGE>> before_anything{
+        {"", "--edges none/e", HasSubstr("none: cannot be written")},
+        {"", "--edges e >/dev/full", HasSubstr("standard output cannot be written")},
+        {"", "--edges " + std::string(NAME_MAX + 1, 'e'), HasSubstr("cannot be written: File name too long")},
+        {"", "--verbose --edges /dev/fd/9 9>&-", "vel_run: /dev/fd/9: cannot be written: Bad file descriptor\n"},
+        {"", "--edges /dev/stderr 2>&-", ""}, // Which leaves the message nowhere to go.
+        {"", "--edges /dev/fd/01", HasSubstr("No such file or directory")},
+        {"", "--edges /dev/fd/-1", HasSubstr("No such file or directory")},
+        {"", "bad.xml c.sdc --edges none/e",
+         "vel_run: " + folder + "/none: cannot be written: No such file or directory\n"},
+        {"", "bad.xml c.sdc --edges /proc/self/fd/01",
+         "vel_run: /proc/self/fd: cannot be written: No such file or directory\n"},
+        {"", "bad.xml c.sdc --edges .", HasSubstr("/.: cannot be written: Is a directory\n")},
+        {"", "bad.xml c.sdc --edges /proc/self/fd/3 3<n.xml",
+         "vel_run: /proc/self/fd/3: cannot be written: Bad file descriptor\n"},
+    };
+    if (geteuid() == 0) { // The superuser may write anywhere.
+        std::filesystem::permissions(m_folder.path(), std::filesystem::perms(0755));
+        const std::string as_nobody = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+        before_anything.emplace_back(as_nobody, "bad.xml c.sdc --edges bad.sdc",
+                                     "vel_run: " + folder + "/bad.sdc: cannot be written: Permission denied\n");
+        before_anything.emplace_back(as_nobody, "bad.xml c.sdc --edges e",
+                                     "vel_run: " + folder + ": cannot be written: Permission denied\n");
+    }
+    for (const auto& [shell_prefix, arguments, message] : before_anything) {
+        EXPECT_THAT(run(arguments, shell_prefix), FieldsAre(1, "", message)) << arguments;
     }
     EXPECT_THAT(run("--edges e", "ulimit -f 1; "), FieldsAre(1, "", HasSubstr("e: cannot be written")));
     EXPECT_THAT(m_folder.file_names(), ElementsAre("bad.sdc", "bad.xml", "c.sdc", "err", "hidden.sdc", "n.xml", "out"));
@@ -344,7 +362,11 @@ TEST_F(VelRun, AStoppedOrFailedRunLeavesTheOldTable)
     m_folder.write("e", old_table);
     const std::vector<std::string> files = m_folder.file_names();
 
-    for (const int signal : {SIGINT, SIGTERM}) {
+    rlimit core{};
+    getrlimit(RLIMIT_CORE, &core);
+    core.rlim_cur = 0; // Or SIGQUIT would leave a core file in the folder.
+    setrlimit(RLIMIT_CORE, &core);
+    for (const int signal : {SIGHUP, SIGINT, SIGQUIT, SIGTERM}) {
         const pid_t pid = start_vel_run({"wide.xml", "none.sdc", "--edges", "e"}, signal);
         int status = 0;
         while (m_folder.file_names() == files && std::filesystem::file_size("e") == old_table.size() &&
@@ -393,11 +415,21 @@ TEST_F(VelRun, TheTableGoesWhereTheShellWouldPutIt)
              {"", "--edges /dev/stderr 2>&1", 0, "out", scalars + table},
              // A pipe, as a shell's process substitution gives. The status is cat's; what arrives is the test.
              {"{ ", "--edges /dev/fd/3; } 3>&1 | cat >piped", 0, "piped", table},
-             // A named pipe, whose reader gives up if the table never comes. The status is the reader's.
-             {"mkfifo fifo; timeout 10 cat fifo >from_fifo & ", "--edges fifo; wait $!", 0, "from_fifo", table},
+             // A named pipe, whose reader gives up if the table never comes.
+             {"mkfifo fifo; timeout 10 cat fifo >from_fifo & timeout 10 ", "--edges fifo; s=$?; wait $!; exit $s", 0,
+              "from_fifo", table},
+             // Which gets nothing from a run that fails, though the table was ready.
+             {"mkfifo fifo2; exec 3<>fifo2; ",
+              "--edges fifo2 >/dev/full; s=$?; echo end >&3; sed /^end$/q <&3 >from_fifo2; exit $s", 1, "from_fifo2",
+              "end\n"},
+             // Descriptor 0 is one too, and is not to be written where it is open only for reading.
+             {"echo old >log4; ", "--edges /proc/self/fd/0 0>>log4", 0, "log4", "old\n" + table},
+             {"echo input >input; ", "--edges /proc/self/fd/0 <input", 1, "input", "input\n"},
              // A descriptor that cannot take the table, past the 1 KiB that a file may grow to.
              {"printf %1024s '' >limited; ulimit -f 1; ", "--edges /dev/fd/3 3>>limited", 1, "out", scalars},
              {"ln -s target link; ", "--edges link", 0, "target", table},
+             // A file's other names keep what it held, as when an editor saves it.
+             {"echo old >named; ln named other_name; ", "--edges named", 0, "other_name", "old\n"},
              {"mkdir sub; ln -s target sub/link; ", "--edges sub/link", 0, "sub/target", table},
              {forty_links, "--edges l0", 0, "l40", table},
              {forty_one_links, "--edges m0", 1, "out", ""},
@@ -471,21 +503,53 @@ TEST_F(VelRun, AsRootAReplacedTableKeepsItsOwnerAndAFileThatCannotBeReplacedIsWr
         // A run that fails before the table is out leaves the file as it was.
         {"echo old >locked/e; " + as_nobody, "--edges locked/e >/dev/full", 1, "locked/e", "old\n", NOBODY, NOBODY,
          0640},
+        // A new table is written though the umask leaves nobody to write it, as a shell's `>` writes it.
+        {"mkdir -m 777 masked; umask 222; " + as_nobody, "--edges masked/e", 0, "masked/e", table, NOBODY, NOBODY,
+         0444},
     };
-    // Root in a container may not be allowed to mount.
+    // Root in a container may not be allowed to make a device.
+    if (std::system("mknod -m 666 null c 1 3 2>/dev/null") == 0) {
+        cases.push_back({"", "--edges null", 0, "null", "", 0, 0, 0666});
+    }
+    // Nor to mount. Each script runs vel_run, "$0" "$@", in a mount namespace of its own.
+    const auto with_mounts = [](const std::string& script) { return "unshare --mount sh -c '" + script + "' "; };
+    const std::string vel_run = "\"$0\" \"$@\"";
     if (std::system("unshare --mount true 2>/dev/null") == 0) {
-        cases.push_back({"echo old >source; chmod 640 source; : >mounted; "
-                         "unshare --mount sh -c 'mount --bind source mounted && exec \"$0\" \"$@\"' ",
+        // A file that is written in place is cut to the table, though it was longer.
+        cases.push_back({"seq 1000 >source; chmod 640 source; : >mounted; " +
+                             with_mounts("mount --bind source mounted && " + vel_run),
                          "--edges mounted", 0, "source", table, 0, 0, 0640});
+        // Nor does it need room for a copy in its folder, as these two have none.
+        const std::string fill = "cat /dev/zero >full/zeros; ";
+        cases.push_back(
+            {"seq 1000 >roomy; mkdir -p full; " + with_mounts("mount -t tmpfs -o size=64k none full && : >full/e && "
+                                                              "mount --bind roomy full/e && { " +
+                                                              fill + vel_run + "; }"),
+             "--edges full/e", 0, "roomy", table, 0, 0, 0644});
+        cases.push_back(
+            {"mkdir -p full; " + with_mounts("mount -t tmpfs -o size=64k,mode=1777 none full && seq 1000 >full/e && "
+                                             "chmod 606 full/e && { " +
+                                             fill + as_nobody + vel_run + "; s=$?; cat full/e >from_full; exit $s; }"),
+             "--edges full/e", 0, "from_full", table, 0, 0, 0644});
+        // A folder on a file system that may only be read, as a container's /etc/hosts is mounted.
+        cases.push_back({"echo old >host; chmod 640 host; mkdir read_only; : >read_only/e; " +
+                             with_mounts("mount --bind read_only read_only && mount -o remount,bind,ro read_only && "
+                                         "mount --bind host read_only/e && " +
+                                         vel_run),
+                         "--edges read_only/e", 0, "host", table, 0, 0, 0640});
     }
     for (const CASE& c : cases) {
         EXPECT_EQ(run("n.xml c.sdc " + c.m_arguments, c.m_before).m_status, c.m_status) << c.m_arguments;
         EXPECT_EQ(read_file(c.m_place), c.m_expected) << c.m_arguments;
         struct stat status {};
-        ASSERT_EQ(stat(c.m_place.c_str(), &status), 0);
+        EXPECT_EQ(stat(c.m_place.c_str(), &status), 0) << c.m_arguments;
         EXPECT_THAT(std::tuple(status.st_uid, status.st_gid, int(status.st_mode & ALLPERMS)),
                     FieldsAre(c.m_owner, c.m_group, c.m_mode))
             << c.m_arguments;
+    }
+    // No copy is left beside a file that could not be replaced.
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(m_folder.path())) {
+        EXPECT_FALSE(entry.path().filename().string().starts_with('.')) << entry.path();
     }
 }
 
