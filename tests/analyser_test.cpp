@@ -290,6 +290,37 @@ TEST(Analyser, ExceptionsGiveWhatFollowingEveryPathGives)
     }
 }
 
+// A delay that takes in start points by their clock, or all of them, sets two like lines before and after it apart
+// wherever it may end where they do: there it wins over the first and not over the second.
+TEST(Analyser, ADelayByClockBetweenLikeLinesWinsOverTheFirstWhereItsEndPointsMayMeetTheirs)
+{
+    struct CASE {
+        const char* m_like_to;
+        const char* m_between;
+        const char* m_first_slack;
+    };
+    const std::vector<CASE> cases{
+        {"-to re", "-from [get_clocks c] -to re", "0>0 @2000 minmax: 1900"},
+        {"-to re", "-from [get_clocks c] -to [get_clocks c]", "0>0 @2000 minmax: 1900"},
+        {"-to [get_clocks c]", "-from [get_clocks c] -to re", "0>0 @2000 minmax: 1900"},
+        {"-to [get_clocks c]", "-from [get_clocks c] -to [get_clocks c]", "0>0 @2000 minmax: 1900"},
+        {"-to re", "-from [get_clocks c]", "0>0 @2000 minmax: 1900"},
+        {"", "-to re", "0>0 @2000 minmax: 1900"},
+        {"-to re", "-from [get_clocks c] -to rf", "0>0 @1000 minmax: 900"},
+    };
+    const NETLIST_BUILDER netlist("ra > re, rb > re, clk => ra, clk => rb, clk => re, clk => rf");
+    set_delays(netlist, {{"ra>re", 0, 100}, {"rb>re", 0, 300}});
+    for (const CASE& row : cases) {
+        std::ostringstream script;
+        script << "create_clock -name c -period 10 clk\nset_max_delay 1 -from ra " << row.m_like_to
+               << "\nset_max_delay 2 " << row.m_between << "\nset_max_delay 1 -from rb " << row.m_like_to;
+        SCOPED_TRACE(script.str());
+        zcu_constrain_from_text(script.str());
+        EXPECT_THAT(slacks_on(0, STA_SETUP), ElementsAre(row.m_first_slack));
+        EXPECT_THAT(slacks_on(1, STA_SETUP), ElementsAre("0>0 @1000 minmax: 700"));
+    }
+}
+
 // It has 2^200000 paths, would overflow any stack, and would take minutes with a sweep for each exception.
 TEST(Analyser, DepthAndLikeExceptionsCostNoMoreThanTheEdges)
 {

@@ -1,5 +1,6 @@
 #include "sta/exceptions.h"
 
+#include <algorithm>
 #include <map>
 #include <tuple>
 #include <utility>
@@ -47,22 +48,22 @@ STA_EXCEPTION_MATCHER::STA_EXCEPTION_MATCHER(const STA_CONSTRAINTS& constraints,
 
 // Classes are split by what an exception does and not by which one it is, so that a file with one line for each of a
 // thousand registers makes one class. Two delays do the same only within an era: a stretch of the file without a delay
-// that takes in start points by their clock or wholesale, and would win over one of the two but not the other.
+// that takes in start points by their clock or wholesale, and would win over one of the two but not the other. That
+// one must share an end point with them, so each delay's era is counted only by those whose ends may meet its own.
 void STA_EXCEPTION_MATCHER::classify_starts(const std::vector<const STA_EXCEPTION*>& exceptions)
 {
     using EFFECT = std::tuple<STA_EXCEPTION::KIND, int, int, const STA_POINTS&>;
     std::map<EFFECT, std::unordered_map<int, int>> class_after_effect;
 
-    int era = 0;
+    WIDE_DELAYS wide_delays;
     for (const STA_EXCEPTION* exception : exceptions) {
         const STA_POINTS& from = exception->m_from;
         const bool is_delay = exception->m_kind != FALSE_PATH;
-        const bool is_an_era_itself = is_delay && (from.is_everything() || !from.m_clocks.empty());
-
-        era += is_an_era_itself ? 1 : 0;
-        auto& class_after =
-            class_after_effect[EFFECT(exception->m_kind, exception->m_delay, is_delay ? era : 0, exception->m_to)];
-        era += is_an_era_itself ? 1 : 0;
+        if (is_delay && (from.is_everything() || !from.m_clocks.empty())) {
+            wide_delays.add(exception->m_to);
+        }
+        const int era = is_delay ? wide_delays.get_last_meeting(exception->m_to) : 0;
+        auto& class_after = class_after_effect[EFFECT(exception->m_kind, exception->m_delay, era, exception->m_to)];
 
         for (const int node_id : from.m_nodes) {
             int& start_class = m_class_of_node[node_id];
@@ -73,6 +74,36 @@ void STA_EXCEPTION_MATCHER::classify_starts(const std::vector<const STA_EXCEPTIO
             start_class = next->second;
         }
     }
+}
+
+void STA_EXCEPTION_MATCHER::WIDE_DELAYS::add(const STA_POINTS& to)
+{
+    const int number = ++m_count;
+    if (to.is_everything()) {
+        m_last_to_everything = number;
+    }
+    for (const int clock_id : to.m_clocks) {
+        m_last_to_any_clock = m_last_to_clock[clock_id] = number;
+    }
+    for (const int node_id : to.m_nodes) {
+        m_last_to_any_node = m_last_to_node[node_id] = number;
+    }
+}
+
+// A clock and a node are taken to meet, as the node may use the clock.
+int STA_EXCEPTION_MATCHER::WIDE_DELAYS::get_last_meeting(const STA_POINTS& to) const
+{
+    if (to.is_everything()) {
+        return m_count;
+    }
+    int last = m_last_to_everything;
+    for (const int clock_id : to.m_clocks) {
+        last = std::max({last, m_last_to_any_node, find_or_default(m_last_to_clock, clock_id)});
+    }
+    for (const int node_id : to.m_nodes) {
+        last = std::max({last, m_last_to_any_clock, find_or_default(m_last_to_node, node_id)});
+    }
+    return last;
 }
 
 int STA_EXCEPTION_MATCHER::get_start_class(const TDB_NODE& start) const

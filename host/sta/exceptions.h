@@ -40,6 +40,24 @@ private:
         const STA_EXCEPTION* m_exception;
     };
 
+    // The delays so far that take in start points by their clock or wholesale, numbered from 1 in file order, and the
+    // latest of them that ends at each end point.
+    class WIDE_DELAYS {
+    public:
+        void add(const STA_POINTS& to);
+
+        // The number of the latest whose end points may meet these, or 0.
+        int get_last_meeting(const STA_POINTS& to) const;
+
+    private:
+        int m_count = 0;
+        int m_last_to_everything = 0;
+        int m_last_to_any_clock = 0;
+        int m_last_to_any_node = 0;
+        std::unordered_map<int, int> m_last_to_clock;
+        std::unordered_map<int, int> m_last_to_node;
+    };
+
     static constexpr int UNNAMED_CLASS = 0;
 
     void classify_starts(const std::vector<const STA_EXCEPTION*>& exceptions);
