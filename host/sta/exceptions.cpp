@@ -44,6 +44,7 @@ STA_EXCEPTION_MATCHER::STA_EXCEPTION_MATCHER(const STA_CONSTRAINTS& constraints,
         }
     }
     classify_starts(exceptions);
+    share_end_rules();
 }
 
 // Classes are split by what an exception does and not by which one it is, so that a file with one line for each of a
@@ -106,6 +107,42 @@ int STA_EXCEPTION_MATCHER::WIDE_DELAYS::get_last_meeting(const STA_POINTS& to) c
     return last;
 }
 
+// A group makes the end rules of the exceptions that its class alone holds. Those that the others hold too, whose lists
+// may be long, are looked up in rules made once for each set of them that a class holds.
+void STA_EXCEPTION_MATCHER::share_end_rules()
+{
+    std::vector<int> classes{UNNAMED_CLASS};
+    for (const auto& [node_id, start_class] : m_class_of_node) {
+        classes.push_back(start_class);
+    }
+    std::ranges::sort(classes);
+    classes.erase(std::ranges::unique(classes).begin(), classes.end());
+
+    std::unordered_map<const STA_EXCEPTION*, int> num_holders;
+    for (const int start_class : classes) {
+        for (int held = start_class; held != UNNAMED_CLASS; held = m_classes[held].m_parent) {
+            ++num_holders[m_classes[held].m_exception];
+        }
+    }
+    for (const int start_class : classes) {
+        std::vector<const STA_EXCEPTION*> shared;
+        for (int held = start_class; held != UNNAMED_CLASS; held = m_classes[held].m_parent) {
+            START_CLASS& holder = m_classes[held];
+            holder.m_is_shared = num_holders[holder.m_exception] > 1;
+            if (holder.m_is_shared) {
+                shared.push_back(holder.m_exception);
+            }
+        }
+        const auto [rules, is_new] = m_rules_of_shared.try_emplace(shared);
+        if (is_new) {
+            for (const STA_EXCEPTION* exception : shared) {
+                rules->second.add(exception);
+            }
+        }
+        m_classes[start_class].m_shared_rules = &rules->second;
+    }
+}
+
 int STA_EXCEPTION_MATCHER::get_start_class(const TDB_NODE& start) const
 {
     return find_or_default(m_class_of_node, start.m_id);
@@ -119,16 +156,19 @@ void STA_EXCEPTION_MATCHER::select_starts(int clock_id, int start_class)
             m_from_clock.add(exception);
         }
     }
+    m_from_shared = m_classes[start_class].m_shared_rules;
     m_from_class = {};
     for (; start_class != UNNAMED_CLASS; start_class = m_classes[start_class].m_parent) {
-        m_from_class.add(m_classes[start_class].m_exception);
+        if (!m_classes[start_class].m_is_shared) {
+            m_from_class.add(m_classes[start_class].m_exception);
+        }
     }
 }
 
 const STA_EXCEPTION* STA_EXCEPTION_MATCHER::match(const TDB_NODE& end, int clock_id) const
 {
-    return stronger(m_from_anywhere.match(end, clock_id),
-                    stronger(m_from_clock.match(end, clock_id), m_from_class.match(end, clock_id)));
+    return stronger(stronger(m_from_anywhere.match(end, clock_id), m_from_clock.match(end, clock_id)),
+                    stronger(m_from_shared->match(end, clock_id), m_from_class.match(end, clock_id)));
 }
 
 void STA_EXCEPTION_MATCHER::END_RULES::add(const STA_EXCEPTION* exception)
