@@ -35,9 +35,9 @@ public:
         return node;
     }
 
-    int add_register(int clock)
+    int add_register(int clock, const std::string& prefix = "r")
     {
-        const int node = add_node("r", TDB_NODE_IS_REGISTER);
+        const int node = add_node(prefix, TDB_NODE_IS_REGISTER);
         add_edge(clock, node, TDB_EDGE_FANIN_TYPE::CLOCK);
         return node;
     }
@@ -99,6 +99,7 @@ private:
 };
 
 constexpr int BLOCK_REGISTERS = 450;
+constexpr int SMALL_CROSSBAR_REGISTERS = 4;
 
 int add_clock_pin(GENERATOR& design, std::string& constraints)
 {
@@ -184,17 +185,68 @@ void add_synchronised_hub(GENERATOR& design, int num_edges, std::string& constra
                   std::to_string(synchroniser) + "\n";
 }
 
-// The exceptions set every register apart, so that each is a start point of its own on the shared node.
-void add_crossbar(GENERATOR& design, int num_edges, std::string& constraints)
+// The exceptions set every register apart, so that each is a start point of its own on the shared node. Where the
+// groups meet, each delay ends at the block's first register alone, so that every group leaves the same plain transfers
+// on the edges to the others; and a max skew over all the registers comes first, whose slacks are closed before theirs.
+// A block has a clock and a node of its own.
+void add_crossbars(GENERATOR& design, int num_edges, int block_size, bool do_groups_meet, std::string& constraints)
+{
+    if (do_groups_meet) {
+        constraints += "max_skew_constraint 1 -from [all_registers] -to [all_registers]\n";
+    }
+    for (int delay = 1000; design.num_edges() < num_edges;) {
+        const int pin = add_clock_pin(design, constraints);
+        const int hub = design.add_node("hub");
+        const std::string to_first = do_groups_meet ? " -to r" + std::to_string(hub + 1) : "";
+        for (int count = 0; count < block_size && design.num_edges() < num_edges; ++count, ++delay) {
+            const int node = design.add_register(pin);
+            design.add_edge(node, hub);
+            design.add_edge(hub, node);
+            constraints +=
+                "set_max_delay " + std::to_string(delay / 1000.0) + " -from r" + std::to_string(node) + to_first + "\n";
+        }
+    }
+}
+
+// Registers feed one node, which feeds them all back and an output. They all have the same max delay to the first, and
+// a max delay from their clock to the output comes once on top or after each of their lines, which means the same.
+void add_like_lines(GENERATOR& design, int num_edges, bool is_after_each, std::string& constraints)
 {
     const int pin = add_clock_pin(design, constraints);
+    const std::string clock = "clk" + std::to_string(pin);
     const int hub = design.add_node("hub");
-    for (int delay = 1000; design.num_edges() < num_edges; ++delay) {
+    design.add_edge(hub, design.add_node("out", TDB_NODE_IS_OUTPUT));
+    const std::string wide = "set_max_delay 2 -from [get_clocks " + clock + "] -to [all_outputs]\n";
+    constraints += "set_output_delay -clock " + clock + " 0 [all_outputs]\n" + (is_after_each ? "" : wide);
+    for (int first = -1; design.num_edges() < num_edges;) {
         const int node = design.add_register(pin);
         design.add_edge(node, hub);
         design.add_edge(hub, node);
-        constraints += "set_max_delay " + std::to_string(delay / 1000.0) + " -from r" + std::to_string(node) + "\n";
+        first = first < 0 ? node : first;
+        constraints += "set_max_delay 0.5 -from r" + std::to_string(node) + " -to r" + std::to_string(first) + "\n" +
+                       (is_after_each ? wide : "");
     }
+}
+
+// Registers each feed one node on the way to one register, with a max delay of their own to it, and as many registers
+// are reached by none of them. A false path from all of the first to all of the second, or to one, does the same.
+void add_unreached_ends(GENERATOR& design, int num_edges, bool is_to_all, std::string& constraints)
+{
+    const int pin = add_clock_pin(design, constraints);
+    const int hub = design.add_node("hub");
+    const int end = design.add_register(pin);
+    design.add_edge(hub, end);
+    int first_unreached = -1;
+    for (int delay = 500; design.num_edges() < num_edges; ++delay) {
+        const int start = design.add_register(pin, "s");
+        design.add_edge(start, hub);
+        const int unreached = design.add_register(pin, "q");
+        first_unreached = first_unreached < 0 ? unreached : first_unreached;
+        constraints += "set_max_delay " + std::to_string(delay / 1000.0) + " -from s" + std::to_string(start) +
+                       " -to r" + std::to_string(end) + "\n";
+    }
+    constraints += "set_false_path -from [get_cells s*] -to [get_cells q" +
+                   (is_to_all ? "*" : std::to_string(first_unreached)) + "]\n";
 }
 
 } // namespace
@@ -229,7 +281,28 @@ std::string generate_design(SHAPE shape, int num_edges)
         add_synchronised_hub(design, num_edges, constraints);
         break;
     case SHAPE::CROSSBAR:
-        add_crossbar(design, num_edges, constraints);
+        add_crossbars(design, num_edges, num_edges, false, constraints);
+        break;
+    case SHAPE::MEETING_CROSSBAR:
+        add_crossbars(design, num_edges, num_edges, true, constraints);
+        break;
+    case SHAPE::SMALL_CROSSBARS:
+        add_crossbars(design, num_edges, SMALL_CROSSBAR_REGISTERS, false, constraints);
+        break;
+    case SHAPE::SMALL_MEETING_CROSSBARS:
+        add_crossbars(design, num_edges, SMALL_CROSSBAR_REGISTERS, true, constraints);
+        break;
+    case SHAPE::DELAY_BY_CLOCK_ON_TOP:
+        add_like_lines(design, num_edges, false, constraints);
+        break;
+    case SHAPE::DELAY_BY_CLOCK_AFTER_EACH:
+        add_like_lines(design, num_edges, true, constraints);
+        break;
+    case SHAPE::FALSE_PATH_TO_ONE:
+        add_unreached_ends(design, num_edges, false, constraints);
+        break;
+    case SHAPE::FALSE_PATH_TO_ALL:
+        add_unreached_ends(design, num_edges, true, constraints);
         break;
     }
     design.link();

@@ -13,6 +13,13 @@ enum class SHAPE {
     DEEP_MESH,        // The same of 100 layers.
     SYNCHRONISED_HUB, // A synchroniser's paths meet with falling slacks in one node, which has as many fanouts.
     CROSSBAR,         // Registers that all feed one node, which feeds them all back, each with a max delay of its own.
+    MEETING_CROSSBAR, // The same with each delay to the first register alone, and one max skew before them.
+    SMALL_CROSSBARS,  // Crossbars of four registers, each on a clock of its own.
+    SMALL_MEETING_CROSSBARS,   // The same with each delay to the first register of its crossbar.
+    DELAY_BY_CLOCK_ON_TOP,     // Registers through one node with like lines, and one from their clock on top.
+    DELAY_BY_CLOCK_AFTER_EACH, // The same with the line from their clock after each of theirs.
+    FALSE_PATH_TO_ONE,         // Max delays of their own, and a false path from all to one register they don't reach.
+    FALSE_PATH_TO_ALL,         // The same with the false path to all of as many such registers.
 };
 
 // Makes a netlist of about that many edges the host's current one, and returns its constraints.

@@ -25,6 +25,7 @@
 #include <fstream>
 #include <map>
 #include <random>
+#include <tuple>
 
 namespace {
 
@@ -146,14 +147,15 @@ void time_first_calls(benchmark::State& state)
 }
 
 // The host's analyser alone, timing the design afresh each time as after a change to the netlist.
-void time_analysis(benchmark::State& state, const std::string& name, int num_edges)
+void time_analysis(benchmark::State& state, const std::string& name, SHAPE shape, int num_edges)
 {
-    zcu_constrain_from_text(generate_design(SHAPE::CROSSBAR, num_edges));
+    zcu_constrain_from_text(generate_design(shape, num_edges));
     const double seconds = median_of_iterations(state, [] {
         tdb_get_current_store()->link_edges();
         malloc_trim(0); // So that it starts on fresh pages, as in a process of its own.
         return seconds_of([] { sta_get_analyser()->prepare({}); });
     });
+    g_figures[name] = seconds;
     g_figures[name + " per slack"] = seconds / count_reported_slacks(STA_SETUP | STA_HOLD);
 }
 
@@ -249,7 +251,18 @@ void add_benchmarks()
     }
     for (const int num_start_points : {1000, 2000}) {
         const std::string name = "crossbar_" + std::to_string(num_start_points);
-        add_benchmark(name, 5, time_analysis, name, 3 * num_start_points);
+        add_benchmark(name, 5, time_analysis, name, SHAPE::CROSSBAR, 3 * num_start_points);
+    }
+    for (const auto& [name, shape, num_registers] : std::initializer_list<std::tuple<std::string, SHAPE, int>>{
+             {"meeting_crossbar", SHAPE::MEETING_CROSSBAR, 2000},
+             {"small_crossbars", SHAPE::SMALL_CROSSBARS, 64000},
+             {"small_meeting_crossbars", SHAPE::SMALL_MEETING_CROSSBARS, 64000},
+             {"delay_by_clock_on_top", SHAPE::DELAY_BY_CLOCK_ON_TOP, 8000},
+             {"delay_by_clock_after_each", SHAPE::DELAY_BY_CLOCK_AFTER_EACH, 8000},
+             {"false_path_to_one", SHAPE::FALSE_PATH_TO_ONE, 8000},
+             {"false_path_to_all", SHAPE::FALSE_PATH_TO_ALL, 8000},
+         }) {
+        add_benchmark(name, 5, time_analysis, name, shape, 3 * num_registers);
     }
     for (CALL_CASE call : std::initializer_list<CALL_CASE>{
              {.m_name = "small_mesh", .m_shape = SHAPE::SHALLOW_MESH, .m_size = 0.04},
@@ -292,6 +305,14 @@ void print_table()
               "synchronised_hub");
     print_row("the analyser's time per slack, a crossbar of 2,000 registers against 1,000", "at most 1.3",
               "crossbar_2000 per slack", "crossbar_1000 per slack");
+    print_row("the analyser, a crossbar of 2,000 registers whose groups merge their slacks, against the crossbar",
+              "at most 2", "meeting_crossbar", "crossbar_2000");
+    print_row("the same, 16,000 crossbars of four registers on clocks of their own", "at most 2",
+              "small_meeting_crossbars", "small_crossbars");
+    print_row("the analyser, 8,000 like lines with a max delay by clock after each, against it once on top",
+              "at most 3", "delay_by_clock_after_each", "delay_by_clock_on_top");
+    print_row("the analyser, a false path from 8,000 groups to 8,000 registers that none reaches, against one to one",
+              "at most 3", "false_path_to_all", "false_path_to_one");
     print_row("peak memory of `vel_run`, bytes per edge", "at most 450", "peak bytes per edge");
     print_row("`vel_run` from start to finish, in sorts", "at most 60", "process per edge", "sort per edge");
     print_row("MB held after 10 calls on a tenth of the design", "", "megabytes at first");

@@ -290,6 +290,71 @@ TEST(Analyser, ExceptionsGiveWhatFollowingEveryPathGives)
     }
 }
 
+// A delay that takes in start points by their clock, or all of them, sets two like lines before and after it apart
+// wherever it may end where they do: there it wins over the first and not over the second.
+TEST(Analyser, ADelayByClockBetweenLikeLinesWinsOverTheFirstWhereItsEndPointsMayMeetTheirs)
+{
+    struct CASE {
+        const char* m_like_to;
+        const char* m_between;
+        const char* m_first_slack;
+    };
+    const std::vector<CASE> cases{
+        {"-to re", "-from [get_clocks c] -to re", "0>0 @2000 minmax: 1900"},
+        {"-to re", "-from [get_clocks c] -to [get_clocks c]", "0>0 @2000 minmax: 1900"},
+        {"-to [get_clocks c]", "-from [get_clocks c] -to re", "0>0 @2000 minmax: 1900"},
+        {"-to [get_clocks c]", "-from [get_clocks c] -to [get_clocks c]", "0>0 @2000 minmax: 1900"},
+        {"-to re", "-from [get_clocks c]", "0>0 @2000 minmax: 1900"},
+        {"", "-to re", "0>0 @2000 minmax: 1900"},
+        {"-to re", "-from [get_clocks c] -to rf", "0>0 @1000 minmax: 900"},
+    };
+    const NETLIST_BUILDER netlist("ra > re, rb > re, clk => ra, clk => rb, clk => re, clk => rf");
+    set_delays(netlist, {{"ra>re", 0, 100}, {"rb>re", 0, 300}});
+    for (const CASE& row : cases) {
+        std::ostringstream script;
+        script << "create_clock -name c -period 10 clk\nset_max_delay 1 -from ra " << row.m_like_to
+               << "\nset_max_delay 2 " << row.m_between << "\nset_max_delay 1 -from rb " << row.m_like_to;
+        SCOPED_TRACE(script.str());
+        zcu_constrain_from_text(script.str());
+        EXPECT_THAT(slacks_on(0, STA_SETUP), ElementsAre(row.m_first_slack));
+        EXPECT_THAT(slacks_on(1, STA_SETUP), ElementsAre("0>0 @1000 minmax: 700"));
+    }
+}
+
+// Each register's path to itself is false, which makes it a group of its own, and the groups of a clock meet on every
+// edge of their node, where their slacks merge. Those that the clocks before left are not looked into again.
+TEST(Analyser, GroupsThatMeetOnTheSameEdgesMergeThereClockAfterClock)
+{
+    NETLIST_BUILDER netlist;
+    std::ostringstream script;
+    std::vector<std::pair<int, int>> clock_of_edge;
+    for (int clock = 0; clock < 3; ++clock) {
+        const TDB_NODE& pin = netlist.add_node(TDB_NODE_IS_INPUT, "clk" + std::to_string(clock));
+        const TDB_NODE& node = netlist.add_node(0);
+        script << "create_clock -name c" << clock << " -period " << clock + 1 << " clk" << clock << '\n';
+        for (int index = 0; index < 4; ++index) {
+            const TDB_NODE& reg = netlist.add_node(TDB_NODE_IS_REGISTER, "r" + std::to_string(4 * clock + index));
+            netlist.add_edge(pin, reg, TDB_EDGE_FANIN_TYPE::CLOCK);
+            for (TDB_EDGE* edge : {&netlist.add_edge(reg, node), &netlist.add_edge(node, reg)}) {
+                edge->m_min_delay = 1;
+                edge->m_max_delay = 100;
+                clock_of_edge.emplace_back(edge->m_id, clock);
+            }
+            script << "set_false_path -from r" << 4 * clock + index << " -to r" << 4 * clock + index << '\n';
+        }
+    }
+    netlist.link();
+    zcu_constrain_from_text(script.str());
+
+    for (const auto& [edge, clock] : clock_of_edge) {
+        const int period = 1000 * (clock + 1);
+        const std::string transfer = std::to_string(clock) + ">" + std::to_string(clock);
+        EXPECT_THAT(slacks_on(edge, STA_SETUP),
+                    ElementsAre(transfer + " @" + std::to_string(period) + ": " + std::to_string(period - 200)));
+        EXPECT_THAT(slacks_on(edge, STA_HOLD), ElementsAre(transfer + " @0: 2"));
+    }
+}
+
 // It has 2^200000 paths, would overflow any stack, and would take minutes with a sweep for each exception.
 TEST(Analyser, DepthAndLikeExceptionsCostNoMoreThanTheEdges)
 {

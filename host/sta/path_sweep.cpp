@@ -171,12 +171,13 @@ STA_TAGGED_TIME& STA_PATH_SWEEP::find_or_add_slack(const TDB_EDGE& edge, STA_TAG
 // The steps after are hashed, which leaves no clusters.
 int& STA_PATH_SWEEP::find_open_place(int edge_id, int combination)
 {
+    constexpr std::uint64_t MULTIPLIER = 0x9E3779B97F4A7C15;
     const std::size_t mask = m_open_places.size() - 1;
     const std::uint64_t key = static_cast<std::uint64_t>(edge_id) << 32 | static_cast<std::uint32_t>(combination);
-    // The upper half of the product depends on every bit of `bits`.
-    const auto mix = [](std::uint64_t bits) { return static_cast<std::size_t>(bits * 0x9E3779B97F4A7C15 >> 32); };
-    const std::size_t step = mix(key) | 1; // Odd, so that the steps visit every slot.
-    const std::size_t home = mix(static_cast<std::uint32_t>(combination)) + edge_id;
+    // The step is the product's top bits, which depend on all of the key. A bit of a product depends only on the bits
+    // at and below it, so bits from its middle would be alike for all edge ids that agree modulo the index's size.
+    const std::size_t step = (key * MULTIPLIER >> std::countl_zero(mask)) | 1; // Odd, so that it visits every slot.
+    const std::size_t home = (static_cast<std::uint32_t>(combination) * MULTIPLIER >> 32) + edge_id;
     for (std::size_t slot = home & mask;; slot = (slot + step) & mask) {
         int& place = m_open_places[slot];
         if (place == NO_PLACE || (m_slacks.get_row(place) == edge_id && m_slacks[place].m_combination == combination)) {
