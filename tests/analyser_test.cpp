@@ -333,14 +333,16 @@ TEST(Analyser, GroupsThatMeetOnTheSameEdgesMergeThereClockAfterClock)
         const TDB_NODE& node = netlist.add_node(0);
         script << "create_clock -name c" << clock << " -period " << clock + 1 << " clk" << clock << '\n';
         for (int index = 0; index < 4; ++index) {
-            const TDB_NODE& reg = netlist.add_node(TDB_NODE_IS_REGISTER, "r" + std::to_string(4 * clock + index));
+            // Not "r" + std::to_string(...), of which GCC 12 wrongly warns here that its copy may overlap.
+            const std::string name = std::string("r") + std::to_string(4 * clock + index);
+            const TDB_NODE& reg = netlist.add_node(TDB_NODE_IS_REGISTER, name);
             netlist.add_edge(pin, reg, TDB_EDGE_FANIN_TYPE::CLOCK);
             for (TDB_EDGE* edge : {&netlist.add_edge(reg, node), &netlist.add_edge(node, reg)}) {
                 edge->m_min_delay = 1;
                 edge->m_max_delay = 100;
                 clock_of_edge.emplace_back(edge->m_id, clock);
             }
-            script << "set_false_path -from r" << 4 * clock + index << " -to r" << 4 * clock + index << '\n';
+            script << "set_false_path -from " << name << " -to " << name << '\n';
         }
     }
     netlist.link();
