@@ -159,10 +159,12 @@ TEST(Analyser, SkewAndNetConstraintsGoByTheEdgesDelaysAlone)
 
 namespace {
 
-// Registers on two like clocks, random logic between them and random exceptions, timed by following every path.
+// Registers on two like clocks, random logic between them and random exceptions, timed by following every path. An
+// exception names up to `most_listed` registers on either side, so that with more than one, start points share some
+// exceptions and not others.
 class RANDOM_DESIGN {
 public:
-    explicit RANDOM_DESIGN(unsigned seed) : m_random(seed)
+    RANDOM_DESIGN(unsigned seed, int most_listed) : m_random(seed), m_most_listed(most_listed)
     {
         std::vector<const TDB_NODE*> drivers;
         drivers.reserve(REGISTERS + GATES);
@@ -229,11 +231,17 @@ private:
         if (shape == 0) {
             return ~0;
         }
-        const int id = pick(REGISTERS);
+        int points = 0;
+        m_script << ' ' << option << " [concat";
+        // Lists of one draw no count, and so give the designs that they always gave.
+        for (int count = m_most_listed == 1 ? 1 : 1 + pick(m_most_listed); count > 0; --count) {
+            const int id = pick(REGISTERS);
+            m_script << ' ' << id;
+            points |= 1 << id;
+        }
         const int clock = pick(2);
-        m_script << ' ' << option << " [concat " << id;
         m_script << (shape == 1 ? " [get_clocks c" + std::to_string(clock) + "]]" : "]");
-        return (1 << id) | (shape == 1 ? 0b010101 << clock : 0);
+        return points | (shape == 1 ? 0b010101 << clock : 0);
     }
 
     void follow_paths(const TDB_NODE& node, const std::vector<const TDB_EDGE*>& path, int length)
@@ -271,6 +279,7 @@ private:
     }
 
     std::mt19937 m_random;
+    int m_most_listed;
     NETLIST_BUILDER m_netlist;
     std::ostringstream m_script;
     std::vector<EXCEPTION> m_exceptions;
@@ -281,11 +290,14 @@ private:
 
 TEST(Analyser, ExceptionsGiveWhatFollowingEveryPathGives)
 {
-    for (unsigned seed = 0; seed < 300; ++seed) {
-        RANDOM_DESIGN design(seed);
-        zcu_constrain_from_text(design.get_script());
-        for (int edge = 0; edge < design.get_num_edges(); ++edge) {
-            ASSERT_EQ(slacks_on(edge, STA_SETUP), design.get_slacks(edge)) << design.get_script() << "seed " << seed;
+    for (const int most_listed : {1, 3}) {
+        for (unsigned seed = 0; seed < 300; ++seed) {
+            RANDOM_DESIGN design(seed, most_listed);
+            zcu_constrain_from_text(design.get_script());
+            for (int edge = 0; edge < design.get_num_edges(); ++edge) {
+                ASSERT_EQ(slacks_on(edge, STA_SETUP), design.get_slacks(edge))
+                    << design.get_script() << "seed " << seed << ", lists of up to " << most_listed;
+            }
         }
     }
 }
