@@ -20,6 +20,9 @@ public:
         return m_num_nodes++;
     }
 
+    // The next edge takes this id, and those after it the ids that follow.
+    void number_edges_from(int id) { m_num_edges = id; }
+
     TDB_EDGE& add_edge(int src, int dst, TDB_EDGE_FANIN_TYPE kind = TDB_EDGE_FANIN_TYPE::DATA)
     {
         TDB_EDGE& edge = m_netlist.add_edge(m_num_edges++, src, dst, kind);
@@ -100,6 +103,7 @@ private:
 
 constexpr int BLOCK_REGISTERS = 450;
 constexpr int SMALL_CROSSBAR_REGISTERS = 4;
+constexpr int MERGING_BUNDLE_REGISTERS = 8;
 
 int add_clock_pin(GENERATOR& design, std::string& constraints)
 {
@@ -208,6 +212,28 @@ void add_crossbars(GENERATOR& design, int num_edges, int block_size, bool do_gro
     }
 }
 
+// Registers feed one node, which feeds another over a bundle of edges, and that one feeds a last register. Each of the
+// first has a false path to itself, which it does not reach, and which makes it a group of its own; the groups all
+// leave the same plain transfer on the bundle, and merge their slacks there. The bundle's edges come last, `id_step`
+// ids apart.
+void add_merging_bundle(GENERATOR& design, int num_registers, int bundle_size, int id_step, std::string& constraints)
+{
+    const int pin = add_clock_pin(design, constraints);
+    const int fork = design.add_node("n");
+    const int join = design.add_node("n");
+    design.add_edge(join, design.add_register(pin));
+    for (int count = 0; count < num_registers; ++count) {
+        const int node = design.add_register(pin);
+        design.add_edge(node, fork);
+        constraints += "set_false_path -from r" + std::to_string(node) + " -to r" + std::to_string(node) + "\n";
+    }
+    const int first_id = design.num_edges();
+    for (int count = 0; count < bundle_size; ++count) {
+        design.number_edges_from(first_id + count * id_step);
+        design.add_edge(fork, join);
+    }
+}
+
 // Registers feed one node, which feeds them all back and an output. They all have the same max delay to the first, and
 // a max delay from their clock to the output comes once on top or after each of their lines, which means the same.
 void add_like_lines(GENERATOR& design, int num_edges, bool is_after_each, std::string& constraints)
@@ -229,10 +255,13 @@ void add_like_lines(GENERATOR& design, int num_edges, bool is_after_each, std::s
 }
 
 // Registers each feed one node on the way to one register, with a max delay of their own to it, and as many registers
-// are reached by none of them. A false path from all of the first to all of the second, or to one, does the same.
-void add_unreached_ends(GENERATOR& design, int num_edges, bool is_to_all, std::string& constraints)
+// are reached by none of them. A false path from all of the first to all of the second, or to one, does the same, and
+// so does one to all that comes before their lines. The shape says which.
+void add_unreached_ends(GENERATOR& design, int num_edges, SHAPE shape, std::string& constraints)
 {
+    const std::string false_path_to_all = "set_false_path -from [get_cells s*] -to [get_cells q*]\n";
     const int pin = add_clock_pin(design, constraints);
+    constraints += shape == SHAPE::FALSE_PATH_TO_ALL_FIRST ? false_path_to_all : "";
     const int hub = design.add_node("hub");
     const int end = design.add_register(pin);
     design.add_edge(hub, end);
@@ -245,8 +274,11 @@ void add_unreached_ends(GENERATOR& design, int num_edges, bool is_to_all, std::s
         constraints += "set_max_delay " + std::to_string(delay / 1000.0) + " -from s" + std::to_string(start) +
                        " -to r" + std::to_string(end) + "\n";
     }
-    constraints += "set_false_path -from [get_cells s*] -to [get_cells q" +
-                   (is_to_all ? "*" : std::to_string(first_unreached)) + "]\n";
+    if (shape == SHAPE::FALSE_PATH_TO_ONE) {
+        constraints += "set_false_path -from [get_cells s*] -to [get_cells q" + std::to_string(first_unreached) + "]\n";
+    } else if (shape == SHAPE::FALSE_PATH_TO_ALL) {
+        constraints += false_path_to_all;
+    }
 }
 
 } // namespace
@@ -299,10 +331,18 @@ std::string generate_design(SHAPE shape, int num_edges)
         add_like_lines(design, num_edges, true, constraints);
         break;
     case SHAPE::FALSE_PATH_TO_ONE:
-        add_unreached_ends(design, num_edges, false, constraints);
-        break;
     case SHAPE::FALSE_PATH_TO_ALL:
-        add_unreached_ends(design, num_edges, true, constraints);
+    case SHAPE::FALSE_PATH_TO_ALL_FIRST:
+        add_unreached_ends(design, num_edges, shape, constraints);
+        break;
+    case SHAPE::BUNDLE_ON_IDS_2048_APART:
+        add_merging_bundle(design, num_edges / 3, num_edges / 3, 2048, constraints);
+        break;
+    case SHAPE::BUNDLE_ON_IDS_2049_APART:
+        add_merging_bundle(design, num_edges / 3, num_edges / 3, 2049, constraints);
+        break;
+    case SHAPE::MERGING_BUNDLE:
+        add_merging_bundle(design, MERGING_BUNDLE_REGISTERS, num_edges - 2 * MERGING_BUNDLE_REGISTERS, 1, constraints);
         break;
     }
     design.link();

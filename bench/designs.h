@@ -20,6 +20,10 @@ enum class SHAPE {
     DELAY_BY_CLOCK_AFTER_EACH, // The same with the line from their clock after each of theirs.
     FALSE_PATH_TO_ONE,         // Max delays of their own, and a false path from all to one register they don't reach.
     FALSE_PATH_TO_ALL,         // The same with the false path to all of as many such registers.
+    FALSE_PATH_TO_ALL_FIRST,   // The same with the false path before their lines.
+    MERGING_BUNDLE,            // Eight groups whose slacks merge on a bundle of edges between two nodes.
+    BUNDLE_ON_IDS_2048_APART,  // As many groups as edges in the bundle, whose ids lie 2,048 apart.
+    BUNDLE_ON_IDS_2049_APART,  // The same 2,049 apart.
 };
 
 // Makes a netlist of about that many edges the host's current one, and returns its constraints.

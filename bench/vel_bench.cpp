@@ -261,8 +261,17 @@ void add_benchmarks()
              {"delay_by_clock_after_each", SHAPE::DELAY_BY_CLOCK_AFTER_EACH, 8000},
              {"false_path_to_one", SHAPE::FALSE_PATH_TO_ONE, 8000},
              {"false_path_to_all", SHAPE::FALSE_PATH_TO_ALL, 8000},
+             {"false_path_to_all_first", SHAPE::FALSE_PATH_TO_ALL_FIRST, 8000},
+             {"bundle_on_ids_2048_apart", SHAPE::BUNDLE_ON_IDS_2048_APART, 500},
+             {"bundle_on_ids_2049_apart", SHAPE::BUNDLE_ON_IDS_2049_APART, 500},
          }) {
         add_benchmark(name, 5, time_analysis, name, shape, 3 * num_registers);
+    }
+    for (const auto& [name, num_edges] : std::initializer_list<std::pair<std::string, int>>{
+             {"short_merging_bundle", g_num_edges / 32},
+             {"long_merging_bundle", 4 * g_num_edges},
+         }) {
+        add_benchmark(name, 5, time_analysis, name, SHAPE::MERGING_BUNDLE, num_edges);
     }
     for (CALL_CASE call : std::initializer_list<CALL_CASE>{
              {.m_name = "small_mesh", .m_shape = SHAPE::SHALLOW_MESH, .m_size = 0.04},
@@ -313,6 +322,14 @@ void print_table()
               "at most 3", "delay_by_clock_after_each", "delay_by_clock_on_top");
     print_row("the analyser, a false path from 8,000 groups to 8,000 registers that none reaches, against one to one",
               "at most 3", "false_path_to_all", "false_path_to_one");
+    print_row("the same, with the false path before their lines", "at most 3", "false_path_to_all_first",
+              "false_path_to_one");
+    print_row("the analyser, 500 groups that merge their slacks on a bundle of 500 edges whose ids lie 2,048 apart, "
+              "against 2,049",
+              "at most 1.5", "bundle_on_ids_2048_apart", "bundle_on_ids_2049_apart");
+    print_row("the analyser's time per slack, 8 groups that merge their slacks on a bundle of 4 million edges, against "
+              "31,250",
+              "at most 1.5", "long_merging_bundle per slack", "short_merging_bundle per slack");
     print_row("peak memory of `vel_run`, bytes per edge", "at most 450", "peak bytes per edge");
     print_row("`vel_run` from start to finish, in sorts", "at most 60", "process per edge", "sort per edge");
     print_row("MB held after 10 calls on a tenth of the design", "", "megabytes at first");
