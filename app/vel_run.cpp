@@ -1,6 +1,7 @@
 // Runs the engine on one design under the stand-in host. It uses the engine as any host would, through libvel's
 // exports.
 #include "command_line.h"
+#include "redirection.h"
 #include "report.h"
 
 #include "base/configuration.h"

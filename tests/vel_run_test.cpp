@@ -425,6 +425,8 @@ TEST_F(VelRun, TheTableGoesWhereTheShellWouldPutIt)
              // Descriptor 0 is one too, and is not to be written where it is open only for reading.
              {"echo old >log4; ", "--edges /proc/self/fd/0 0>>log4", 0, "log4", "old\n" + table},
              {"echo input >input; ", "--edges /proc/self/fd/0 <input", 1, "input", "input\n"},
+             // One open for reading as well is, from where it stands.
+             {"echo old >both; ", "--edges /dev/fd/3 3<>both", 0, "both", table},
              // A descriptor that cannot take the table, past the 1 KiB that a file may grow to.
              {"printf %1024s '' >limited; ulimit -f 1; ", "--edges /dev/fd/3 3>>limited", 1, "out", scalars},
              {"ln -s target link; ", "--edges link", 0, "target", table},
@@ -487,6 +489,7 @@ TEST_F(VelRun, AsRootAReplacedTableKeepsItsOwnerAndAFileThatCannotBeReplacedIsWr
         uid_t m_owner;
         gid_t m_group;
         int m_mode;
+        std::string m_message{}; // What standard error ends with.
     };
     std::vector<CASE> cases{
         {"mkdir given; echo old >given/e; chown 65534:65534 given/e; chmod 640 given/e; ", "--edges given/e", 0,
@@ -515,37 +518,65 @@ TEST_F(VelRun, AsRootAReplacedTableKeepsItsOwnerAndAFileThatCannotBeReplacedIsWr
     const auto with_mounts = [](const std::string& script) { return "unshare --mount sh -c '" + script + "' "; };
     const std::string vel_run = "\"$0\" \"$@\"";
     if (std::system("unshare --mount true 2>/dev/null") == 0) {
+        // Runs vel_run as `user` on full/e, which `make` leaves in a full folder mounted with `options`, and copies
+        // the file out to `copy`.
+        const std::string fill = "cat /dev/zero >full/zeros; ";
+        const auto in_full_folder = [&](const std::string& options, const std::string& make, const std::string& user,
+                                        const std::string& copy) {
+            return "mkdir -p full; " +
+                   with_mounts("mount -t tmpfs -o size=64k," + options + " none full && " + make + " && { " + fill +
+                               user + vel_run + "; s=$?; cat full/e >" + copy + "; exit $s; }");
+        };
+        const std::string roots_file = "seq 1000 >full/e && chmod 606 full/e";
         // A file that is written in place is cut to the table, though it was longer.
         cases.push_back({"seq 1000 >source; chmod 640 source; : >mounted; " +
                              with_mounts("mount --bind source mounted && " + vel_run),
                          "--edges mounted", 0, "source", table, 0, 0, 0640});
-        // Nor does it need room for a copy in its folder, as these two have none.
-        const std::string fill = "cat /dev/zero >full/zeros; ";
+        // Nor does it need room for a copy in its folder, as these have none.
         cases.push_back(
             {"seq 1000 >roomy; mkdir -p full; " + with_mounts("mount -t tmpfs -o size=64k none full && : >full/e && "
                                                               "mount --bind roomy full/e && { " +
                                                               fill + vel_run + "; }"),
              "--edges full/e", 0, "roomy", table, 0, 0, 0644});
-        cases.push_back(
-            {"mkdir -p full; " + with_mounts("mount -t tmpfs -o size=64k,mode=1777 none full && seq 1000 >full/e && "
-                                             "chmod 606 full/e && { " +
-                                             fill + as_nobody + vel_run + "; s=$?; cat full/e >from_full; exit $s; }"),
-             "--edges full/e", 0, "from_full", table, 0, 0, 0644});
+        cases.push_back({in_full_folder("mode=1777", roots_file, as_nobody, "from_full"), "--edges full/e", 0,
+                         "from_full", table, 0, 0, 0644});
+        // A user who may replace it after all, through CAP_FOWNER, has it written in place all the same, and not the
+        // copy that could not be written. Not every container lets a capability be handed down.
+        const std::string with_fowner = as_nobody + "--inh-caps=+fowner --ambient-caps=+fowner ";
+        if (std::system((with_fowner + "true 2>/dev/null").c_str()) == 0) {
+            cases.push_back({in_full_folder("mode=1777", roots_file, with_fowner, "from_fowner"), "--edges full/e", 0,
+                             "from_fowner", table, 0, 0, 0644});
+        }
         // A folder on a file system that may only be read, as a container's /etc/hosts is mounted.
         cases.push_back({"echo old >host; chmod 640 host; mkdir read_only; : >read_only/e; " +
                              with_mounts("mount --bind read_only read_only && mount -o remount,bind,ro read_only && "
                                          "mount --bind host read_only/e && " +
                                          vel_run),
                          "--edges read_only/e", 0, "host", table, 0, 0, 0640});
+        // A file that may be replaced needs room for its copy, and the run fails without it, leaving the file as it
+        // was: the superuser may replace another user's file in that user's folder with the sticky bit, the folder's
+        // owner may replace any in it, and anyone may replace another's in a folder without it.
+        const std::string no_room = "full/e: cannot be written: No space left on device\n";
+        const std::string nobodys_folder = "mode=1777,uid=65534,gid=65534";
+        const std::string old_file = "echo old >full/e && chmod 606 full/e";
+        cases.push_back(
+            {in_full_folder(nobodys_folder, "echo old >full/e && chown 65534:65534 full/e", "", "from_root"),
+             "--edges full/e", 1, "from_root", "old\n", 0, 0, 0644, no_room});
+        cases.push_back({in_full_folder(nobodys_folder, old_file, as_nobody, "from_owner"), "--edges full/e", 1,
+                         "from_owner", "old\n", 0, 0, 0644, no_room});
+        cases.push_back({in_full_folder("mode=777", old_file, as_nobody, "from_plain"), "--edges full/e", 1,
+                         "from_plain", "old\n", 0, 0, 0644, no_room});
     }
     for (const CASE& c : cases) {
-        EXPECT_EQ(run("n.xml c.sdc " + c.m_arguments, c.m_before).m_status, c.m_status) << c.m_arguments;
-        EXPECT_EQ(read_file(c.m_place), c.m_expected) << c.m_arguments;
+        SCOPED_TRACE(c.m_before + c.m_arguments);
+        const OUTCOME outcome = run("n.xml c.sdc " + c.m_arguments, c.m_before);
+        EXPECT_EQ(outcome.m_status, c.m_status);
+        EXPECT_THAT(outcome.m_err, EndsWith(c.m_message));
+        EXPECT_EQ(read_file(c.m_place), c.m_expected);
         struct stat status {};
-        EXPECT_EQ(stat(c.m_place.c_str(), &status), 0) << c.m_arguments;
+        EXPECT_EQ(stat(c.m_place.c_str(), &status), 0);
         EXPECT_THAT(std::tuple(status.st_uid, status.st_gid, int(status.st_mode & ALLPERMS)),
-                    FieldsAre(c.m_owner, c.m_group, c.m_mode))
-            << c.m_arguments;
+                    FieldsAre(c.m_owner, c.m_group, c.m_mode));
     }
     // No copy is left beside a file that could not be replaced.
     for (const auto& entry : std::filesystem::recursive_directory_iterator(m_folder.path())) {
