@@ -425,7 +425,7 @@ TEST_F(VelRun, TheTableGoesWhereTheShellWouldPutIt)
              // Descriptor 0 is one too, and is not to be written where it is open only for reading.
              {"echo old >log4; ", "--edges /proc/self/fd/0 0>>log4", 0, "log4", "old\n" + table},
              {"echo input >input; ", "--edges /proc/self/fd/0 <input", 1, "input", "input\n"},
-             // One open for reading as well is, from where it stands.
+             // One open for reading and writing is written from where it stands.
              {"echo old >both; ", "--edges /dev/fd/3 3<>both", 0, "both", table},
              // A descriptor that cannot take the table, past the 1 KiB that a file may grow to.
              {"printf %1024s '' >limited; ulimit -f 1; ", "--edges /dev/fd/3 3>>limited", 1, "out", scalars},
